@@ -1,0 +1,43 @@
+#include "Application.h"
+
+#include "AppPaths.h"
+#include "CommandLine.h"
+#include "EventBus.h"
+#include "FrameDriver.h"
+#include "GameState.h"
+#include "LocalServer.h"
+#include "MainWindow.h"
+#include "Net.h"
+#include "UiThemeRoot.h"
+
+#include <QLabel>
+
+Application::Application(const QStringList& args, QObject* parent)
+    : QObject(parent)
+{
+    CommandLine::set_global(CommandLine(args));
+    _driver = std::make_unique<FrameDriver>();
+    _bus = std::make_unique<EventBus>();
+    _net = std::make_unique<Net>(_driver.get());
+    _state = std::make_unique<GameState>(_net.get());
+    _local_server = std::make_unique<LocalServer>(_net.get(), _state.get());
+    _theme = std::make_unique<UiThemeRoot>();
+    _window = std::make_unique<MainWindow>();
+}
+
+Application::~Application()
+{
+    _driver->stop();
+    // The window and its scene go first: they hold connections to the singletons.
+    _window.reset();
+}
+
+void Application::start()
+{
+    auto* placeholder = new QLabel;
+    placeholder->setAlignment(Qt::AlignCenter);
+    placeholder->setStyleSheet(QStringLiteral("background:#05070d;color:#8aa0c0;"));
+    _window->set_scene(placeholder);
+    _window->show();
+    _driver->start();
+}

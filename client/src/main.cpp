@@ -1,0 +1,25 @@
+#include "Application.h"
+
+#include <QApplication>
+#include <QSurfaceFormat>
+
+int main(int argc, char** argv)
+{
+    // The globe renderer needs OpenGL 3.3 core; set before any context exists.
+    QSurfaceFormat format;
+    format.setVersion(3, 3);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setDepthBufferSize(24);
+    format.setStencilBufferSize(8);
+    QSurfaceFormat::setDefaultFormat(format);
+
+    QApplication qt_app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("veltrion"));
+    QApplication::setApplicationVersion(QStringLiteral(VELTRION_VERSION));
+
+    QStringList args = QApplication::arguments();
+    args.removeFirst();
+    Application app(args);
+    app.start();
+    return QApplication::exec();
+}
