@@ -28,6 +28,11 @@
 //                       calls fn(row, x_begin, x_end) for every run of cells
 //                       whose centre lies inside the polygon (even-odd rule
 //                       over all rings, so holes stay empty).
+//   PoliticalView.h     PoliticalView::load_german(attributes_csv): the unit
+//                       that holds a unit's / an admin-1 polygon's land in
+//                       Germany's view (ADM0_A3_DE; Crimea UA-43 and
+//                       Sevastopol UA-40 -> UKR). Use country_of_admin1() for
+//                       every admin-1 polygon.
 //
 // Conventions: longitudes −180..180 west to east, latitudes −90..90;
 // grid row 0 is the northern edge, column 0 starts at 180° W; the Earth is a
@@ -37,5 +42,6 @@
 #include "EquirectGrid.h"
 #include "GeoFeature.h"
 #include "GeoJsonReader.h"
+#include "PoliticalView.h"
 #include "ScanlineRasterizer.h"
 #include "ZlibIo.h"
