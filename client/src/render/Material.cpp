@@ -1,0 +1,109 @@
+#include "Material.h"
+
+#include "GlFunctions.h"
+#include "ShaderLibrary.h"
+
+#include <QColor>
+#include <QMatrix4x4>
+#include <QOpenGLFunctions_3_3_Core>
+#include <QVector2D>
+#include <QVector3D>
+#include <QVector4D>
+
+Material::Material(Kind kind, QString shader_name) : _kind(kind), _shader_name(std::move(shader_name)) {}
+
+std::shared_ptr<Material> Material::unlit(const QColor& color)
+{
+    std::shared_ptr<Material> m(new Material(Kind::Unlit, QStringLiteral("builtin/unlit")));
+    m->set_parameter(QStringLiteral("albedo_color"), color);
+    return m;
+}
+
+std::shared_ptr<Material> Material::lit(const QColor& color)
+{
+    std::shared_ptr<Material> m(new Material(Kind::Lit, QStringLiteral("builtin/lit")));
+    m->set_parameter(QStringLiteral("albedo_color"), color);
+    m->set_parameter(QStringLiteral("specular"), 0.3);
+    m->set_parameter(QStringLiteral("roughness"), 0.6);
+    return m;
+}
+
+std::shared_ptr<Material> Material::custom(const QString& shader_name)
+{
+    return std::shared_ptr<Material>(new Material(Kind::Custom, shader_name));
+}
+
+void Material::set_texture(const QString& name, std::shared_ptr<Texture> texture)
+{
+    if (texture)
+        _textures.insert(name, std::move(texture));
+    else
+        _textures.remove(name);
+}
+
+ShaderProgram* Material::program()
+{
+    if (!_program)
+        _program = ShaderLibrary::get(_shader_name);
+    return _program.get();
+}
+
+bool Material::apply(int first_unit)
+{
+    ShaderProgram* p = program();
+    if (!p || !p->use())
+        return false;
+    auto* f = GlFunctions::get();
+    for (auto it = _params.constBegin(); it != _params.constEnd(); ++it) {
+        const int loc = p->uniform_location(it.key());
+        if (loc < 0)
+            continue;
+        const QVariant& v = it.value();
+        switch (v.typeId()) {
+        case QMetaType::Bool: f->glUniform1i(loc, v.toBool() ? 1 : 0); break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong: f->glUniform1i(loc, v.toInt()); break;
+        case QMetaType::Float:
+        case QMetaType::Double: f->glUniform1f(loc, v.toFloat()); break;
+        case QMetaType::QVector2D: {
+            const auto x = v.value<QVector2D>();
+            f->glUniform2f(loc, x.x(), x.y());
+            break;
+        }
+        case QMetaType::QVector3D: {
+            const auto x = v.value<QVector3D>();
+            f->glUniform3f(loc, x.x(), x.y(), x.z());
+            break;
+        }
+        case QMetaType::QVector4D: {
+            const auto x = v.value<QVector4D>();
+            f->glUniform4f(loc, x.x(), x.y(), x.z(), x.w());
+            break;
+        }
+        case QMetaType::QColor: {
+            const auto c = v.value<QColor>();
+            f->glUniform4f(loc, c.redF(), c.greenF(), c.blueF(), c.alphaF());
+            break;
+        }
+        case QMetaType::QMatrix4x4: {
+            const auto m = v.value<QMatrix4x4>();
+            f->glUniformMatrix4fv(loc, 1, GL_FALSE, m.constData());
+            break;
+        }
+        default: break;
+        }
+    }
+    int unit = first_unit;
+    for (auto it = _textures.constBegin(); it != _textures.constEnd(); ++it) {
+        const int loc = p->uniform_location(it.key());
+        if (loc < 0)
+            continue;
+        if (it.value()->bind(unit)) {
+            f->glUniform1i(loc, unit);
+            ++unit;
+        }
+    }
+    return true;
+}

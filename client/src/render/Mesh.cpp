@@ -1,0 +1,204 @@
+#include "Mesh.h"
+
+#include "GlFunctions.h"
+
+#include <QOpenGLFunctions_3_3_Core>
+#include <algorithm>
+
+Mesh::Mesh(Arrays arrays, Primitive primitive)
+{
+    set_arrays(std::move(arrays), primitive);
+}
+
+std::shared_ptr<Mesh> Mesh::from_arrays(Arrays arrays, Primitive primitive)
+{
+    return std::make_shared<Mesh>(std::move(arrays), primitive);
+}
+
+void Mesh::set_arrays(Arrays arrays, Primitive primitive)
+{
+    const size_t n = arrays.positions.size();
+    if (arrays.normals.size() != n)
+        arrays.normals.clear();
+    if (arrays.uvs.size() != n)
+        arrays.uvs.clear();
+    if (arrays.colors.size() != n)
+        arrays.colors.clear();
+    if (std::any_of(arrays.indices.begin(), arrays.indices.end(), [n](unsigned i) { return i >= n; }))
+        arrays.indices.clear();
+    _arrays = std::move(arrays);
+    _primitive = primitive;
+    if (!_custom_aabb)
+        _compute_aabb();
+    _dirty = true;
+}
+
+void Mesh::set_custom_aabb(const QVector3D& min, const QVector3D& max)
+{
+    _custom_aabb = true;
+    _aabb_min = min;
+    _aabb_max = max;
+}
+
+void Mesh::_compute_aabb()
+{
+    if (_arrays.positions.empty()) {
+        _aabb_min = _aabb_max = QVector3D();
+        return;
+    }
+    QVector3D lo = _arrays.positions.front();
+    QVector3D hi = lo;
+    for (const QVector3D& p : _arrays.positions) {
+        lo = QVector3D(std::min(lo.x(), p.x()), std::min(lo.y(), p.y()), std::min(lo.z(), p.z()));
+        hi = QVector3D(std::max(hi.x(), p.x()), std::max(hi.y(), p.y()), std::max(hi.z(), p.z()));
+    }
+    _aabb_min = lo;
+    _aabb_max = hi;
+}
+
+bool Mesh::bind()
+{
+    auto* f = GlFunctions::get();
+    if (!f)
+        return false;
+    if (!_vao.valid_here()) {
+        GLuint vao = 0;
+        f->glGenVertexArrays(1, &vao);
+        _vao.reset(GpuHandle::Kind::VertexArray, vao);
+        if (!_vbo.valid_here())
+            _dirty = true;
+        f->glBindVertexArray(vao);
+        if (_dirty)
+            _upload_buffers();
+        bind_attributes_into_current_vao();
+    } else {
+        f->glBindVertexArray(_vao.name());
+        if (_dirty) {
+            _upload_buffers();
+            bind_attributes_into_current_vao();
+        }
+    }
+    return _vertex_count_gpu > 0;
+}
+
+void Mesh::_upload_buffers()
+{
+    auto* f = GlFunctions::get();
+    const size_t n = _arrays.positions.size();
+    if (n == 0 && !_vbo.valid_here()) {
+        // Arrays were dropped after an upload to a context that is gone; nothing to draw.
+        _vertex_count_gpu = 0;
+        _index_count_gpu = 0;
+        _dirty = false;
+        return;
+    }
+    _has_normals = !_arrays.normals.empty();
+    _has_uvs = !_arrays.uvs.empty();
+    _has_colors = !_arrays.colors.empty();
+    // One interleaved-by-block buffer: positions, normals, uvs, colours.
+    std::vector<float> data;
+    data.reserve(n * (3 + (_has_normals ? 3 : 0) + (_has_uvs ? 2 : 0) + (_has_colors ? 4 : 0)));
+    for (const auto& p : _arrays.positions)
+        data.insert(data.end(), {p.x(), p.y(), p.z()});
+    for (const auto& v : _arrays.normals)
+        data.insert(data.end(), {v.x(), v.y(), v.z()});
+    for (const auto& v : _arrays.uvs)
+        data.insert(data.end(), {v.x(), v.y()});
+    for (const auto& v : _arrays.colors)
+        data.insert(data.end(), {v.x(), v.y(), v.z(), v.w()});
+    if (!_vbo.valid_here()) {
+        GLuint b = 0;
+        f->glGenBuffers(1, &b);
+        _vbo.reset(GpuHandle::Kind::Buffer, b);
+    }
+    f->glBindBuffer(GL_ARRAY_BUFFER, _vbo.name());
+    f->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                    GL_STATIC_DRAW);
+    if (!_arrays.indices.empty()) {
+        if (!_ibo.valid_here()) {
+            GLuint b = 0;
+            f->glGenBuffers(1, &b);
+            _ibo.reset(GpuHandle::Kind::Buffer, b);
+        }
+        f->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo.name());
+        f->glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                        static_cast<GLsizeiptr>(_arrays.indices.size() * sizeof(unsigned)),
+                        _arrays.indices.data(), GL_STATIC_DRAW);
+    }
+    _vertex_count_gpu = static_cast<int>(n);
+    _index_count_gpu = static_cast<int>(_arrays.indices.size());
+    _dirty = false;
+    ++_upload_count;
+    if (!_keep_arrays) {
+        _arrays.normals.clear();
+        _arrays.uvs.clear();
+        _arrays.colors.clear();
+        _arrays.indices.clear();
+        _arrays.positions.clear();
+        _arrays.normals.shrink_to_fit();
+        _arrays.uvs.shrink_to_fit();
+        _arrays.colors.shrink_to_fit();
+        _arrays.indices.shrink_to_fit();
+        _arrays.positions.shrink_to_fit();
+    }
+}
+
+void Mesh::bind_attributes_into_current_vao()
+{
+    auto* f = GlFunctions::get();
+    if (!_vbo.valid_here())
+        return;
+    f->glBindBuffer(GL_ARRAY_BUFFER, _vbo.name());
+    const size_t n = static_cast<size_t>(_vertex_count_gpu);
+    size_t offset = 0;
+    f->glEnableVertexAttribArray(ATTR_POSITION);
+    f->glVertexAttribPointer(ATTR_POSITION, 3, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(offset));
+    offset += n * 3 * sizeof(float);
+    if (_has_normals) {
+        f->glEnableVertexAttribArray(ATTR_NORMAL);
+        f->glVertexAttribPointer(ATTR_NORMAL, 3, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(offset));
+        offset += n * 3 * sizeof(float);
+    } else {
+        f->glDisableVertexAttribArray(ATTR_NORMAL);
+    }
+    if (_has_uvs) {
+        f->glEnableVertexAttribArray(ATTR_UV);
+        f->glVertexAttribPointer(ATTR_UV, 2, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(offset));
+        offset += n * 2 * sizeof(float);
+    } else {
+        f->glDisableVertexAttribArray(ATTR_UV);
+    }
+    if (_has_colors) {
+        f->glEnableVertexAttribArray(ATTR_COLOR);
+        f->glVertexAttribPointer(ATTR_COLOR, 4, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(offset));
+    } else {
+        f->glDisableVertexAttribArray(ATTR_COLOR);
+    }
+    if (_index_count_gpu > 0 && _ibo.valid_here())
+        f->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo.name());
+}
+
+void Mesh::draw(int instances)
+{
+    auto* f = GlFunctions::get();
+    if (!f || _vertex_count_gpu == 0)
+        return;
+    GLenum mode = GL_TRIANGLES;
+    switch (_primitive) {
+    case Primitive::Triangles: mode = GL_TRIANGLES; break;
+    case Primitive::Lines: mode = GL_LINES; break;
+    case Primitive::LineStrip: mode = GL_LINE_STRIP; break;
+    case Primitive::Points: mode = GL_POINTS; break;
+    }
+    if (_index_count_gpu > 0) {
+        if (instances > 1)
+            f->glDrawElementsInstanced(mode, _index_count_gpu, GL_UNSIGNED_INT, nullptr, instances);
+        else
+            f->glDrawElements(mode, _index_count_gpu, GL_UNSIGNED_INT, nullptr);
+    } else {
+        if (instances > 1)
+            f->glDrawArraysInstanced(mode, 0, _vertex_count_gpu, instances);
+        else
+            f->glDrawArrays(mode, 0, _vertex_count_gpu);
+    }
+}

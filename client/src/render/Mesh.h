@@ -1,0 +1,93 @@
+#pragma once
+// Geometry in main memory with its GPU copy: vertex arrays (positions,
+// normals, texture coordinates, colours) and optional indices. The GPU copy is
+// made on first draw and refreshed only after the arrays were replaced.
+//
+// Vertex attribute locations, shared by every shader of the renderer:
+//   0 a_position (vec3), 1 a_normal (vec3), 2 a_uv (vec2), 3 a_color (vec4),
+//   4..7 a_instance_transform (mat4), 8 a_instance_color (vec4).
+// An array a mesh does not have reads as its default: normal 0, uv 0,
+// colour white, instance transform identity, instance colour white.
+
+#include "GpuHandle.h"
+
+#include <QVector2D>
+#include <QVector3D>
+#include <QVector4D>
+#include <memory>
+#include <vector>
+
+class Mesh {
+public:
+    enum class Primitive { Triangles, Lines, LineStrip, Points };
+
+    struct Arrays {
+        std::vector<QVector3D> positions;
+        std::vector<QVector3D> normals;   // empty or one per position
+        std::vector<QVector2D> uvs;       // empty or one per position
+        std::vector<QVector4D> colors;    // empty or one per position
+        std::vector<unsigned> indices;    // empty: draw the vertices in order
+    };
+
+    static constexpr int ATTR_POSITION = 0;
+    static constexpr int ATTR_NORMAL = 1;
+    static constexpr int ATTR_UV = 2;
+    static constexpr int ATTR_COLOR = 3;
+    static constexpr int ATTR_INSTANCE_TRANSFORM = 4;
+    static constexpr int ATTR_INSTANCE_COLOR = 8;
+
+    Mesh() = default;
+    explicit Mesh(Arrays arrays, Primitive primitive = Primitive::Triangles);
+    virtual ~Mesh() = default;
+    Mesh(const Mesh&) = delete;
+    Mesh& operator=(const Mesh&) = delete;
+
+    static std::shared_ptr<Mesh> from_arrays(Arrays arrays, Primitive primitive = Primitive::Triangles);
+
+    // Replaces the geometry; arrays of the wrong length are dropped. Indices
+    // outside the vertex range make the whole index array empty.
+    void set_arrays(Arrays arrays, Primitive primitive = Primitive::Triangles);
+    const Arrays& arrays() const { return _arrays; }
+    Primitive primitive() const { return _primitive; }
+    int vertex_count() const { return static_cast<int>(_arrays.positions.size()); }
+    int index_count() const { return static_cast<int>(_arrays.indices.size()); }
+
+    // Bounding box of the positions, or the fixed box set here instead.
+    void set_custom_aabb(const QVector3D& min, const QVector3D& max);
+    QVector3D aabb_min() const { return _aabb_min; }
+    QVector3D aabb_max() const { return _aabb_max; }
+
+    // Keep the arrays in main memory after the upload (default true).
+    void set_keep_arrays(bool keep) { _keep_arrays = keep; }
+
+    // Binds the vertex array in the current context, uploading first when needed.
+    // Returns false for an empty mesh.
+    bool bind();
+    // Binds this mesh's vertex buffers into the currently bound vertex array
+    // (for vertex arrays that add per-instance buffers).
+    void bind_attributes_into_current_vao();
+    // Draws with the bound vertex array; `instances` > 1 draws instanced.
+    void draw(int instances = 1);
+    // Number of times the arrays were uploaded (tests check that nothing is rebuilt).
+    int upload_count() const { return _upload_count; }
+    bool empty() const { return _vertex_count_gpu == 0 && _arrays.positions.empty(); }
+
+private:
+    void _compute_aabb();
+    void _upload_buffers();
+
+    Arrays _arrays;
+    Primitive _primitive = Primitive::Triangles;
+    QVector3D _aabb_min;
+    QVector3D _aabb_max;
+    bool _custom_aabb = false;
+    bool _keep_arrays = true;
+    bool _dirty = true;
+    int _upload_count = 0;
+    int _vertex_count_gpu = 0;
+    int _index_count_gpu = 0;
+    bool _has_normals = false, _has_uvs = false, _has_colors = false;
+    GpuHandle _vao;
+    GpuHandle _vbo;
+    GpuHandle _ibo;
+};

@@ -1,0 +1,177 @@
+#include "MultiMeshNode.h"
+
+#include "GlFunctions.h"
+
+#include <QOpenGLFunctions_3_3_Core>
+#include <algorithm>
+
+MultiMeshNode::MultiMeshNode(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material, RenderNode* parent)
+    : RenderNode(parent), _mesh(std::move(mesh)), _material(std::move(material))
+{
+}
+
+void MultiMeshNode::set_mesh(std::shared_ptr<Mesh> mesh)
+{
+    _mesh = std::move(mesh);
+    _layout_dirty = true;
+    _aabb_dirty = true;
+}
+
+void MultiMeshNode::set_instance_count(int count)
+{
+    count = std::max(0, count);
+    _transforms.resize(static_cast<size_t>(count));
+    _colors.resize(static_cast<size_t>(count), QVector4D(1, 1, 1, 1));
+    _buffer_dirty = true;
+    _aabb_dirty = true;
+}
+
+int MultiMeshNode::visible_instance_count() const
+{
+    const int n = instance_count();
+    return _visible_count < 0 ? n : std::min(_visible_count, n);
+}
+
+void MultiMeshNode::set_instance_transform(int index, const QMatrix4x4& transform)
+{
+    if (index < 0 || index >= instance_count())
+        return;
+    _transforms[static_cast<size_t>(index)] = transform;
+    _buffer_dirty = true;
+    _aabb_dirty = true;
+}
+
+QMatrix4x4 MultiMeshNode::instance_transform(int index) const
+{
+    if (index < 0 || index >= instance_count())
+        return {};
+    return _transforms[static_cast<size_t>(index)];
+}
+
+void MultiMeshNode::set_instance_color(int index, const QColor& color)
+{
+    if (index < 0 || index >= instance_count())
+        return;
+    _colors[static_cast<size_t>(index)] =
+        QVector4D(static_cast<float>(color.redF()), static_cast<float>(color.greenF()),
+                  static_cast<float>(color.blueF()), static_cast<float>(color.alphaF()));
+    _buffer_dirty = true;
+}
+
+QColor MultiMeshNode::instance_color(int index) const
+{
+    if (index < 0 || index >= instance_count())
+        return {};
+    const QVector4D& c = _colors[static_cast<size_t>(index)];
+    return QColor::fromRgbF(c.x(), c.y(), c.z(), c.w());
+}
+
+bool MultiMeshNode::bind()
+{
+    auto* f = GlFunctions::get();
+    if (!f || !_mesh || visible_instance_count() == 0)
+        return false;
+    // The mesh's own vertex array uploads its buffers when needed.
+    if (!_mesh->bind())
+        return false;
+    if (_mesh->upload_count() != _mesh_uploads_seen)
+        _layout_dirty = true;
+    if (!_vao.valid_here()) {
+        GLuint vao = 0;
+        f->glGenVertexArrays(1, &vao);
+        _vao.reset(GpuHandle::Kind::VertexArray, vao);
+        _layout_dirty = true;
+    }
+    if (!_instance_buffer.valid_here()) {
+        GLuint b = 0;
+        f->glGenBuffers(1, &b);
+        _instance_buffer.reset(GpuHandle::Kind::Buffer, b);
+        _buffer_dirty = true;
+        _gpu_capacity = 0;
+        _layout_dirty = true;
+    }
+    f->glBindVertexArray(_vao.name());
+    if (_buffer_dirty) {
+        const int n = instance_count();
+        std::vector<float> data(static_cast<size_t>(n) * 20);
+        for (int i = 0; i < n; ++i) {
+            float* out = data.data() + static_cast<size_t>(i) * 20;
+            std::copy(_transforms[static_cast<size_t>(i)].constData(),
+                      _transforms[static_cast<size_t>(i)].constData() + 16, out);
+            const QVector4D& c = _colors[static_cast<size_t>(i)];
+            out[16] = c.x();
+            out[17] = c.y();
+            out[18] = c.z();
+            out[19] = c.w();
+        }
+        f->glBindBuffer(GL_ARRAY_BUFFER, _instance_buffer.name());
+        if (n > _gpu_capacity) {
+            f->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                            GL_DYNAMIC_DRAW);
+            _gpu_capacity = n;
+        } else if (n > 0) {
+            f->glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(data.size() * sizeof(float)),
+                               data.data());
+        }
+        _buffer_dirty = false;
+    }
+    if (_layout_dirty) {
+        _mesh->bind_attributes_into_current_vao();
+        f->glBindBuffer(GL_ARRAY_BUFFER, _instance_buffer.name());
+        const GLsizei stride = 20 * sizeof(float);
+        for (int col = 0; col < 4; ++col) {
+            const GLuint loc = static_cast<GLuint>(Mesh::ATTR_INSTANCE_TRANSFORM + col);
+            f->glEnableVertexAttribArray(loc);
+            f->glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, stride,
+                                     reinterpret_cast<void*>(static_cast<size_t>(col) * 4 * sizeof(float)));
+            f->glVertexAttribDivisor(loc, 1);
+        }
+        f->glEnableVertexAttribArray(Mesh::ATTR_INSTANCE_COLOR);
+        f->glVertexAttribPointer(Mesh::ATTR_INSTANCE_COLOR, 4, GL_FLOAT, GL_FALSE, stride,
+                                 reinterpret_cast<void*>(16 * sizeof(float)));
+        f->glVertexAttribDivisor(Mesh::ATTR_INSTANCE_COLOR, 1);
+        _mesh_uploads_seen = _mesh->upload_count();
+        _layout_dirty = false;
+    }
+    return true;
+}
+
+void MultiMeshNode::_rebuild_aabb() const
+{
+    _aabb_dirty = false;
+    if (!_mesh || _transforms.empty()) {
+        _aabb_min = _aabb_max = QVector3D();
+        return;
+    }
+    const QVector3D lo = _mesh->aabb_min(), hi = _mesh->aabb_max();
+    bool first = true;
+    for (const QMatrix4x4& m : _transforms) {
+        for (int c = 0; c < 8; ++c) {
+            const QVector3D p = m.map(QVector3D(c & 1 ? hi.x() : lo.x(), c & 2 ? hi.y() : lo.y(),
+                                                c & 4 ? hi.z() : lo.z()));
+            if (first) {
+                _aabb_min = _aabb_max = p;
+                first = false;
+            } else {
+                _aabb_min = QVector3D(std::min(_aabb_min.x(), p.x()), std::min(_aabb_min.y(), p.y()),
+                                      std::min(_aabb_min.z(), p.z()));
+                _aabb_max = QVector3D(std::max(_aabb_max.x(), p.x()), std::max(_aabb_max.y(), p.y()),
+                                      std::max(_aabb_max.z(), p.z()));
+            }
+        }
+    }
+}
+
+QVector3D MultiMeshNode::aabb_min() const
+{
+    if (_aabb_dirty)
+        _rebuild_aabb();
+    return _aabb_min;
+}
+
+QVector3D MultiMeshNode::aabb_max() const
+{
+    if (_aabb_dirty)
+        _rebuild_aabb();
+    return _aabb_max;
+}

@@ -1,0 +1,150 @@
+#include "Texture.h"
+
+#include "GlFunctions.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions_3_3_Core>
+
+std::shared_ptr<Texture> Texture::from_image(const QImage& image, Filter filter, Wrap wrap)
+{
+    if (image.isNull())
+        return nullptr;
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    QByteArray bytes(rgba.width() * rgba.height() * 4, Qt::Uninitialized);
+    for (int y = 0; y < rgba.height(); ++y)
+        memcpy(bytes.data() + static_cast<qsizetype>(y) * rgba.width() * 4, rgba.constScanLine(y),
+               static_cast<size_t>(rgba.width()) * 4);
+    return from_bytes(rgba.width(), rgba.height(), 4, bytes, filter, wrap);
+}
+
+std::shared_ptr<Texture> Texture::from_bytes(int width, int height, int channels, const QByteArray& bytes,
+                                             Filter filter, Wrap wrap)
+{
+    if (width <= 0 || height <= 0 || (channels != 1 && channels != 2 && channels != 4))
+        return nullptr;
+    if (bytes.size() != static_cast<qsizetype>(width) * height * channels)
+        return nullptr;
+    std::shared_ptr<Texture> t(new Texture());
+    t->_width = width;
+    t->_height = height;
+    t->_channels = channels;
+    t->_filter = filter;
+    t->_wrap = wrap;
+    t->_bytes = bytes;
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::from_index_image(const QImage& image)
+{
+    if (image.isNull())
+        return nullptr;
+    const int w = image.width();
+    const int h = image.height();
+    QByteArray bytes(static_cast<qsizetype>(w) * h * 2, Qt::Uninitialized);
+    char* out = bytes.data();
+    if (image.format() == QImage::Format_Grayscale16) {
+        for (int y = 0; y < h; ++y) {
+            const auto* row = reinterpret_cast<const quint16*>(image.constScanLine(y));
+            for (int x = 0; x < w; ++x) {
+                *out++ = static_cast<char>(row[x] & 0xff);
+                *out++ = static_cast<char>(row[x] >> 8);
+            }
+        }
+    } else {
+        const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+        for (int y = 0; y < h; ++y) {
+            const uchar* row = rgba.constScanLine(y);
+            for (int x = 0; x < w; ++x) {
+                *out++ = static_cast<char>(row[x * 4 + 0]);
+                *out++ = static_cast<char>(row[x * 4 + 1]);
+            }
+        }
+    }
+    return from_bytes(w, h, 2, bytes, Filter::Nearest, Wrap::Clamp);
+}
+
+std::shared_ptr<Texture> Texture::load(const QString& path, Filter filter, Wrap wrap)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return nullptr;
+    QImageReader reader(path);
+    // Earth maps are large; the default allocation limit of 256 MB is too tight for 16k images.
+    reader.setAllocationLimit(1024);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return nullptr;
+    auto t = from_image(image, filter, wrap);
+    if (t)
+        t->_keep_bytes = false;
+    return t;
+}
+
+void Texture::set_bytes(const QByteArray& bytes)
+{
+    if (bytes.size() != _bytes.size() && !_bytes.isEmpty())
+        return;
+    _bytes = bytes;
+    _dirty = true;
+}
+
+bool Texture::bind(int unit)
+{
+    auto* f = GlFunctions::get();
+    if (!f)
+        return false;
+    if (!_handle.valid_here()) {
+        if (_bytes.isEmpty())
+            return false; // dropped after an upload into a context that no longer exists
+        GLuint name = 0;
+        f->glGenTextures(1, &name);
+        _handle.reset(GpuHandle::Kind::Texture, name);
+        _dirty = true;
+    }
+    f->glActiveTexture(GL_TEXTURE0 + unit);
+    f->glBindTexture(GL_TEXTURE_2D, _handle.name());
+    if (_dirty)
+        _upload();
+    return true;
+}
+
+void Texture::_upload()
+{
+    auto* f = GlFunctions::get();
+    GLenum internal = GL_RGBA8;
+    GLenum format = GL_RGBA;
+    if (_channels == 1) {
+        internal = GL_R8;
+        format = GL_RED;
+    } else if (_channels == 2) {
+        internal = GL_RG8;
+        format = GL_RG;
+    }
+    f->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    f->glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), _width, _height, 0, format, GL_UNSIGNED_BYTE,
+                    _bytes.constData());
+    GLint min_filter = GL_NEAREST;
+    GLint mag_filter = GL_NEAREST;
+    if (_filter == Filter::Linear) {
+        min_filter = GL_LINEAR;
+        mag_filter = GL_LINEAR;
+    } else if (_filter == Filter::LinearMipmap) {
+        min_filter = GL_LINEAR_MIPMAP_LINEAR;
+        mag_filter = GL_LINEAR;
+        f->glGenerateMipmap(GL_TEXTURE_2D);
+    }
+    f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min_filter);
+    f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag_filter);
+    if (_filter != Filter::LinearMipmap)
+        f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    const GLint ws = _wrap == Wrap::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    const GLint wt = _wrap == Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, ws);
+    f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wt);
+    if (_filter == Filter::LinearMipmap && GlFunctions::current_context()->hasExtension("GL_EXT_texture_filter_anisotropic"))
+        f->glTexParameterf(GL_TEXTURE_2D, 0x84FE /* GL_TEXTURE_MAX_ANISOTROPY */, 8.0f);
+    _dirty = false;
+    if (!_keep_bytes)
+        _bytes = QByteArray();
+}

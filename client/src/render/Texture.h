@@ -1,0 +1,66 @@
+#pragma once
+// A 2D texture: an image in main memory that is uploaded on first use.
+//
+// Textures that are read as indices (the country id raster, palettes) use
+// Filter::Nearest without mipmaps so that a shader never sees a blend of two
+// neighbouring texels; their shaders fetch whole texels (texelFetch).
+
+#include "GpuHandle.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <memory>
+
+class Texture {
+public:
+    enum class Filter { Nearest, Linear, LinearMipmap };
+    enum class Wrap { Repeat, Clamp, RepeatXClampY };
+
+    // An RGBA image (any QImage format; converted to 8-bit RGBA).
+    static std::shared_ptr<Texture> from_image(const QImage& image, Filter filter = Filter::LinearMipmap,
+                                               Wrap wrap = Wrap::RepeatXClampY);
+    // Raw 8-bit texels with 1, 2 or 4 channels, rows top-down, tightly packed.
+    // Returns nullptr when the byte count does not match.
+    static std::shared_ptr<Texture> from_bytes(int width, int height, int channels, const QByteArray& bytes,
+                                               Filter filter = Filter::Nearest, Wrap wrap = Wrap::Clamp);
+    // A two-channel index raster (low byte, high byte) from an image: a
+    // Format_Grayscale16 image (16-bit indices) or any colour image whose red and
+    // green channels carry the low and high byte. Never filtered.
+    static std::shared_ptr<Texture> from_index_image(const QImage& image);
+    // An image file; nullptr when it is missing or cannot be decoded.
+    static std::shared_ptr<Texture> load(const QString& path, Filter filter = Filter::LinearMipmap,
+                                         Wrap wrap = Wrap::RepeatXClampY);
+
+    int width() const { return _width; }
+    int height() const { return _height; }
+    QSize size() const { return {_width, _height}; }
+    int channels() const { return _channels; }
+    Filter filter() const { return _filter; }
+    // The texels as uploaded (top row first).
+    const QByteArray& bytes() const { return _bytes; }
+
+    // Replaces the texels; the GPU copy is refreshed on the next use.
+    void set_bytes(const QByteArray& bytes);
+    // Whether the texels in main memory may be dropped after the upload.
+    void set_keep_bytes(bool keep) { _keep_bytes = keep; }
+
+    // Binds the texture to `unit` in the current context, uploading it first
+    // when needed. Returns false when it cannot be used.
+    bool bind(int unit);
+
+private:
+    Texture() = default;
+    void _upload();
+
+    int _width = 0;
+    int _height = 0;
+    int _channels = 4;
+    Filter _filter = Filter::Linear;
+    Wrap _wrap = Wrap::Clamp;
+    QByteArray _bytes;
+    bool _keep_bytes = true;
+    bool _dirty = true;
+    GpuHandle _handle;
+};

@@ -1,0 +1,210 @@
+// Real rendering under Xvfb: pixels where a fault would show.
+#include "BillboardNode.h"
+#include "Camera.h"
+#include "DirectionalLight.h"
+#include "Material.h"
+#include "MeshNode.h"
+#include "MultiMeshNode.h"
+#include "OffscreenRenderer.h"
+#include "PrimitiveMeshes.h"
+#include "Scene.h"
+
+#include <QColor>
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr QSize SIZE(256, 256);
+
+struct Fixture {
+    OffscreenRenderer renderer;
+    Scene scene;
+    Camera* camera;
+
+    Fixture()
+    {
+        camera = scene.root()->add_child(std::make_unique<Camera>());
+        camera->look_at({0, 0, 5}, {0, 0, 0});
+        camera->set_near(0.1f);
+        camera->set_far(50.0f);
+    }
+    ~Fixture() { renderer.release_scene(scene); }
+
+    QImage shot(int samples = 0) { return renderer.render(scene, *camera, SIZE, samples); }
+};
+
+QColor at(const QImage& image, int x, int y)
+{
+    return QColor(image.pixel(x, y));
+}
+
+MeshNode* add_sphere(Scene& scene, const std::shared_ptr<Material>& material, const QVector3D& pos = {})
+{
+    auto* node = scene.root()->add_child(
+        std::make_unique<MeshNode>(PrimitiveMeshes::sphere(1.0f, 32, 16), material));
+    node->set_position(pos);
+    return node;
+}
+
+} // namespace
+
+TEST(Renderer, UnlitSphereCoversCentreAndLeavesCornersClear)
+{
+    Fixture fx;
+    if (!fx.renderer.is_valid())
+        GTEST_SKIP() << "no OpenGL 3.3 context";
+    fx.scene.set_clear_color(QColor(0, 0, 40));
+    add_sphere(fx.scene, Material::unlit(QColor(255, 0, 0)));
+    const QImage img = fx.shot();
+    ASSERT_EQ(img.size(), SIZE);
+    EXPECT_EQ(at(img, 128, 128), QColor(255, 0, 0));
+    EXPECT_EQ(at(img, 2, 2), QColor(0, 0, 40));
+    EXPECT_EQ(fx.renderer.last_stats().draw_calls, 1);
+}
+
+TEST(Renderer, LightReachesOnlyItsRenderLayers)
+{
+    Fixture fx;
+    if (!fx.renderer.is_valid())
+        GTEST_SKIP() << "no OpenGL 3.3 context";
+    fx.scene.set_ambient(QColor(0, 0, 0));
+    auto* left = add_sphere(fx.scene, Material::lit(Qt::white), {-1.2f, 0, 0});
+    auto* right = add_sphere(fx.scene, Material::lit(Qt::white), {1.2f, 0, 0});
+    left->set_layers(1);
+    right->set_layers(2);
+    auto* light = fx.scene.root()->add_child(std::make_unique<DirectionalLight>());
+    light->set_direction({0, 0, -1});
+    light->set_light_mask(1);
+    const QImage img = fx.shot();
+    const int lx = fx.camera->unproject_position({-1.2f, 0, 1}).toPoint().x();
+    const int rx = fx.camera->unproject_position({1.2f, 0, 1}).toPoint().x();
+    EXPECT_GT(at(img, lx, 128).red(), 200);
+    EXPECT_LT(at(img, rx, 128).red(), 10);
+}
+
+TEST(Renderer, TransparentObjectsFollowRenderPriorityThenDepth)
+{
+    Fixture fx;
+    if (!fx.renderer.is_valid())
+        GTEST_SKIP() << "no OpenGL 3.3 context";
+    // Two overlapping opaque-looking quads without depth test: the one drawn last wins.
+    auto make = [&](const QColor& c, int priority, float z) {
+        auto m = Material::unlit(c);
+        m->transparent = true;
+        m->depth_test = false;
+        m->render_priority = priority;
+        auto* n = fx.scene.root()->add_child(std::make_unique<MeshNode>(PrimitiveMeshes::quad(2, 2), m));
+        n->set_position({0, 0, z});
+        return n;
+    };
+    make(QColor(255, 0, 0), 2, -1.0f); // far, but drawn after the near one by priority
+    make(QColor(0, 255, 0), 1, 1.0f);
+    EXPECT_EQ(at(fx.shot(), 128, 128), QColor(255, 0, 0));
+
+    Fixture same;
+    if (!same.renderer.is_valid())
+        return;
+    auto make2 = [&](const QColor& c, float z) {
+        auto m = Material::unlit(c);
+        m->transparent = true;
+        m->depth_test = false;
+        auto* n = same.scene.root()->add_child(std::make_unique<MeshNode>(PrimitiveMeshes::quad(2, 2), m));
+        n->set_position({0, 0, z});
+    };
+    make2(QColor(0, 0, 255), 1.0f); // near: drawn last within one priority
+    make2(QColor(255, 255, 0), -1.0f);
+    EXPECT_EQ(at(same.shot(), 128, 128), QColor(0, 0, 255));
+}
+
+TEST(Renderer, BillboardKeepsItsPixelSizeAtEveryDistance)
+{
+    for (float distance : {3.0f, 30.0f}) {
+        Fixture fx;
+        if (!fx.renderer.is_valid())
+            GTEST_SKIP() << "no OpenGL 3.3 context";
+        fx.camera->look_at({0, 0, distance}, {0, 0, 0});
+        auto* b = fx.scene.root()->add_child(std::make_unique<BillboardNode>());
+        b->set_color(QColor(255, 255, 255));
+        b->set_size_px(QSizeF(20, 10));
+        const QImage img = fx.shot();
+        int width = 0, height = 0;
+        for (int x = 0; x < SIZE.width(); ++x)
+            width += at(img, x, 128).red() > 128;
+        for (int y = 0; y < SIZE.height(); ++y)
+            height += at(img, 128, y).red() > 128;
+        EXPECT_EQ(width, 20) << distance;
+        EXPECT_EQ(height, 10) << distance;
+    }
+}
+
+TEST(Renderer, InstancesCarryTheirOwnTransformAndColour)
+{
+    Fixture fx;
+    if (!fx.renderer.is_valid())
+        GTEST_SKIP() << "no OpenGL 3.3 context";
+    auto* multi = fx.scene.root()->add_child(
+        std::make_unique<MultiMeshNode>(PrimitiveMeshes::box({0.5f, 0.5f, 0.5f}), Material::unlit(Qt::white)));
+    multi->set_instance_count(2);
+    QMatrix4x4 a, b;
+    a.translate(-1, 0, 0);
+    b.translate(1, 0, 0);
+    multi->set_instance_transform(0, a);
+    multi->set_instance_transform(1, b);
+    multi->set_instance_color(0, QColor(255, 0, 0));
+    multi->set_instance_color(1, QColor(0, 0, 255));
+    const QImage img = fx.shot();
+    const QPoint pa = fx.camera->unproject_position({-1, 0, 0}).toPoint();
+    const QPoint pb = fx.camera->unproject_position({1, 0, 0}).toPoint();
+    EXPECT_EQ(at(img, pa.x(), pa.y()), QColor(255, 0, 0));
+    EXPECT_EQ(at(img, pb.x(), pb.y()), QColor(0, 0, 255));
+    EXPECT_EQ(at(img, 128, 128), QColor(0, 0, 0));
+    EXPECT_EQ(fx.renderer.last_stats().draw_calls, 1);
+}
+
+TEST(Renderer, IndexTextureIsReadWithoutFiltering)
+{
+    Fixture fx;
+    if (!fx.renderer.is_valid())
+        GTEST_SKIP() << "no OpenGL 3.3 context";
+    // Two texels, black and white, stretched over a quad: a filtered read would give grey in the middle.
+    auto tex = Texture::from_bytes(2, 1, 4, QByteArray("\x00\x00\x00\xff\xff\xff\xff\xff", 8));
+    ASSERT_TRUE(tex);
+    auto m = Material::unlit(Qt::white);
+    m->set_texture(QStringLiteral("albedo_texture"), tex);
+    m->set_parameter(QStringLiteral("use_texture"), true);
+    fx.scene.root()->add_child(std::make_unique<MeshNode>(PrimitiveMeshes::quad(8, 8), m));
+    const QImage img = fx.shot();
+    for (int x = 100; x < 156; ++x) {
+        const int r = at(img, x, 128).red();
+        EXPECT_TRUE(r == 0 || r == 255) << x << " " << r;
+    }
+}
+
+TEST(Renderer, SettingAParameterRebuildsNoGeometry)
+{
+    Fixture fx;
+    if (!fx.renderer.is_valid())
+        GTEST_SKIP() << "no OpenGL 3.3 context";
+    auto material = Material::unlit(QColor(255, 0, 0));
+    auto* node = add_sphere(fx.scene, material);
+    fx.shot();
+    material->set_parameter(QStringLiteral("albedo_color"), QColor(0, 255, 0));
+    const QImage img = fx.shot();
+    EXPECT_EQ(at(img, 128, 128), QColor(0, 255, 0));
+    EXPECT_EQ(node->mesh()->upload_count(), 1);
+}
+
+TEST(Renderer, PanoramaSkyFillsTheBackgroundBehindOpaqueObjects)
+{
+    Fixture fx;
+    if (!fx.renderer.is_valid())
+        GTEST_SKIP() << "no OpenGL 3.3 context";
+    QImage sky(8, 4, QImage::Format_RGB32);
+    sky.fill(QColor(0, 200, 0));
+    fx.scene.set_sky_panorama(Texture::from_image(sky));
+    add_sphere(fx.scene, Material::unlit(QColor(255, 0, 0)));
+    const QImage img = fx.shot();
+    EXPECT_EQ(at(img, 128, 128), QColor(255, 0, 0));
+    EXPECT_EQ(at(img, 3, 3), QColor(0, 200, 0));
+}
