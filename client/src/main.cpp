@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "GameSettings.h"
 
 #include <QApplication>
 #include <QSurfaceFormat>
@@ -13,9 +14,13 @@ int main(int argc, char** argv)
     format.setStencilBufferSize(8);
     QSurfaceFormat::setDefaultFormat(format);
 
-    QApplication qt_app(argc, argv);
+    // The name places the user data directory, which holds the interface
+    // scale that Qt only takes before the application exists.
     QApplication::setApplicationName(QStringLiteral("veltrion"));
     QApplication::setApplicationVersion(QStringLiteral(VELTRION_VERSION));
+    GameSettings::prepare_ui_scale();
+
+    QApplication qt_app(argc, argv);
 
     QStringList args = QApplication::arguments();
     args.removeFirst();

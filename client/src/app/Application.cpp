@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "EventBus.h"
 #include "FrameDriver.h"
+#include "GameSettings.h"
 #include "GameState.h"
 #include "LocalServer.h"
 #include "MainWindow.h"
@@ -38,6 +39,7 @@ void Application::start()
     placeholder->setAlignment(Qt::AlignCenter);
     placeholder->setStyleSheet(QStringLiteral("background:#05070d;color:#8aa0c0;"));
     _window->set_scene(placeholder);
+    GameSettings::apply_window_mode(_window.get());
     _window->show();
     _driver->start();
 }

@@ -1,5 +1,8 @@
 #include "UiThemeRoot.h"
 
+#include "AudioBuses.h"
+#include "GameSettings.h"
+
 namespace {
 UiThemeRoot* g_instance = nullptr;
 }
@@ -9,6 +12,13 @@ UiThemeRoot::UiThemeRoot(QObject* parent)
 {
     if (!g_instance)
         g_instance = this;
+
+    GameSettings::load_all();
+    // Bus 0 is the master bus; the players of effects and music sit on these two.
+    AudioBuses::instance()->add_bus(QString::fromLatin1(EFFECTS_BUS));
+    AudioBuses::instance()->add_bus(QString::fromLatin1(MUSIC_BUS));
+    // The main window does not exist yet: its mode is applied when it is first shown.
+    GameSettings::apply_all();
 }
 
 UiThemeRoot::~UiThemeRoot()
