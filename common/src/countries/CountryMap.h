@@ -1,0 +1,71 @@
+#pragma once
+// Where the countries of the world are: the country metadata file
+// (data/geo/countries.json) and its country id raster, loaded once and
+// read-only afterwards.
+//
+// Country index: 0 means no country (sea, unclaimed land); the countries are
+// 1..N in the metadata's records. The raster is an equirectangular grid of
+// 16-bit indices (row 0 at 90° N, column 0 at 180° W, low byte first), the
+// same layout as GeoMath::lat_lon_to_uv. Produced by tools/geo/build_country_map.
+
+#include <QHash>
+#include <QImage>
+#include <QJsonObject>
+#include <QString>
+#include <QVector3D>
+#include <memory>
+#include <vector>
+
+class CountryMap {
+public:
+    static constexpr const char* DEFAULT_META_PATH = "data/geo/countries.json";
+    static constexpr int SUPPORTED_FORMAT = 1;
+
+    struct SmallCountry {
+        int index = 0;
+        QVector3D position;  // unit vector in the globe frame
+    };
+
+    // A new map, or nothing when a file is missing or invalid; each failure
+    // is logged once ("CountryMap: ..."). Never a partly loaded map.
+    static std::unique_ptr<CountryMap> load_from(const QString& meta_path = QString::fromLatin1(DEFAULT_META_PATH));
+
+    // Country index at a point; longitudes wrap, latitudes clamp to the raster.
+    // Reads two bytes, allocates nothing.
+    int index_at(double lat_deg, double lon_deg) const;
+    // N + 1: slot 0 plus one per record; indices run 1..size() - 1.
+    int size() const { return static_cast<int>(_countries.size()); }
+    // The record, or an empty object outside 1..size() - 1 and for unused slots.
+    const QJsonObject& get_country(int index) const;
+    // 0 when no record has the code.
+    int index_of(const QString& code) const { return _code_index.value(code, 0); }
+    // "name_de" (when present and not null), else "name", else "".
+    QString display_name(int index) const;
+    // Countries of at most max_pixels raster cells with a capital or label point.
+    std::vector<SmallCountry> get_small_countries(qint64 max_pixels) const;
+    // The raster resized with nearest-neighbour sampling, same form as id_texture().
+    QImage make_downsampled_id_texture(int target_width, int target_height) const;
+
+    int width() const { return _width; }
+    int height() const { return _height; }
+    // The raster for the GPU: width × height texels of QImage::Format_Grayscale16
+    // whose two bytes per texel are [low, high] of the index on little-endian
+    // hosts, i.e. ready to upload as a two-channel 8-bit (RG8) texture without
+    // mipmaps; index = first + 256 · second. Sample with nearest filtering only.
+    // The same memory serves index_at().
+    const QImage& id_texture() const { return _id_texture; }
+    // The metadata's "source" object, uninterpreted.
+    const QJsonObject& source_info() const { return _source_info; }
+
+private:
+    CountryMap() = default;
+
+    int _width = 0;
+    int _height = 0;
+    QImage _id_texture;
+    const uchar* _cells = nullptr;  // first byte of _id_texture
+    qsizetype _stride = 0;          // bytes per raster row in _id_texture
+    QJsonObject _source_info;
+    std::vector<QJsonObject> _countries;  // slot 0 empty
+    QHash<QString, int> _code_index;
+};
