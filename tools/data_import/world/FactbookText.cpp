@@ -31,7 +31,8 @@ std::optional<FactbookAmount> FactbookText::amount(const QString& text)
     static const QRegularExpression amount_re(QStringLiteral(
         R"(^\s*(-)?\s*\$?\s*(-)?\s*((?:\d{1,3}(?:,\d{3})+|\d+)(?:\.\d+)?)(?:\s*(thousand|million|billion|trillion)\b)?)"));
     const QRegularExpressionMatch m = amount_re.match(text);
-    if (!m.hasMatch())
+    // "3 sq km less than" is a bound, not a figure.
+    if (!m.hasMatch() || text.contains(QLatin1String("less than")))
         return std::nullopt;
     bool ok = false;
     double value = QString(m.captured(3)).remove(QLatin1Char(',')).toDouble(&ok);

@@ -193,7 +193,8 @@ bool RawSourceReader::read_factbook(FigureTable& table, QString* error) const
             // Several years per field, the latest first.
             for (const QJsonValue& text : profile.value(field).toArray()) {
                 const auto amount = FactbookText::amount(text.toString());
-                if (!amount)
+                // Areas are rounded to whole km²: "0 sq km" (Vatican City) names no size.
+                if (!amount || (field == QLatin1String("area_km2") && amount->value <= 0.0))
                     continue;
                 Figure f;
                 f.value = amount->value;
