@@ -1,0 +1,882 @@
+#include "GameServer.h"
+
+#include "AuthRules.h"
+#include "EconomyModel.h"
+#include "Envelope.h"
+#include "Json.h"
+#include "PasswordHasher.h"
+#include "PoliticsModel.h"
+#include "Transport.h"
+#include "UnitTypes.h"
+#include "WorldMessages.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QLoggingCategory>
+#include <QUuid>
+#include <cmath>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cerrno>
+#include <csignal>
+#endif
+
+Q_LOGGING_CATEGORY(lcServer, "veltriond")
+
+namespace {
+
+const char* const LATER_COMMANDS[] = {
+    "build", "set_sanction", "diplo_preview", "propose_treaty", "cancel_treaty", "org_sanction", "un_resolution",
+    "propose_peace", "declare_war", "join_org", "leave_org", "sell_unit", "supply_deal", "supply_cancel",
+    "set_trade_policy", "set_policy", "respond_offer", "recruit_unit", "disband_unit", "set_research",
+    "launch_satellite", "launch_missile", "spy_start", "spy_stop",
+};
+
+const QString BAD_ARGS = QStringLiteral("bad_args");
+const QString LOCAL_PLAYER = QStringLiteral("Spieler");
+
+// A number argument: absent is fine (`present` false), anything but a finite
+// number within [lo, hi] is refused.
+bool number_arg(const QJsonObject& args, const char* key, double lo, double hi, double& out, bool& present)
+{
+    const QJsonValue v = args.value(QLatin1String(key));
+    present = !v.isUndefined();
+    if (!present)
+        return true;
+    if (!v.isDouble())
+        return false;
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || d < lo - 1e-9 || d > hi + 1e-9)
+        return false;
+    out = std::clamp(d, lo, hi);
+    return true;
+}
+
+bool integer_arg(const QJsonObject& args, const char* key, qint64& out)
+{
+    const QJsonValue v = args.value(QLatin1String(key));
+    if (!v.isDouble())
+        return false;
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || d != std::floor(d) || std::abs(d) > 9e15)
+        return false;
+    out = static_cast<qint64>(d);
+    return true;
+}
+
+bool parent_alive(qint64 pid)
+{
+#ifdef Q_OS_WIN
+    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    if (!h)
+        return false;
+    const DWORD r = WaitForSingleObject(h, 0);
+    CloseHandle(h);
+    return r == WAIT_TIMEOUT;
+#else
+    if (::kill(static_cast<pid_t>(pid), 0) == 0)
+        return true;
+    return errno == EPERM;
+#endif
+}
+
+} // namespace
+
+GameServer::GameServer(const ServerOptions& options, std::unique_ptr<StaticWorld> geo, Transport& transport,
+                       QObject* parent)
+    : QObject(parent),
+      _options(options),
+      _geo(std::move(geo)),
+      _world(std::make_unique<World>(*_geo)),
+      _router(*_geo),
+      _transport(transport),
+      _saves(options.save_dir, options.name)
+{
+    connect(&_tick_timer, &QTimer::timeout, this, &GameServer::_on_tick);
+    connect(&_time_timer, &QTimer::timeout, this, &GameServer::_push_time);
+    connect(&_autosave_timer, &QTimer::timeout, this, [this]() {
+        QString err;
+        if (!save_now(err))
+            qCWarning(lcServer) << "autosave failed:" << err;
+    });
+    connect(&_parent_timer, &QTimer::timeout, this, &GameServer::_check_parent);
+    connect(&_housekeeping_timer, &QTimer::timeout, this, &GameServer::_housekeeping);
+}
+
+GameServer::~GameServer() = default;
+
+bool GameServer::start(QString& error, bool timers)
+{
+    if (!PasswordHasher::init()) {
+        error = QStringLiteral("libsodium cannot start");
+        return false;
+    }
+    if (!_saves.prepare(error))
+        return false;
+    QString db_error;
+    if (!_accounts.open(_saves.enabled() ? _saves.accounts_path() : QStringLiteral(":memory:"), db_error))
+        qCWarning(lcServer) << "accounts unavailable:" << db_error;
+    _auth = std::make_unique<AuthService>(_accounts, _options.session_idle_ms, _options.session_max_ms, this);
+
+    QDate start = QDate::fromString(_geo->start_date, Qt::ISODate);
+    if (!start.isValid())
+        start = QDate(2026, 1, 1);
+    _clock.start_at(start);
+    _clock.set_scale(_options.timescale);
+    _world->init_start();
+
+    QString load_error;
+    if (const std::optional<QJsonObject> doc = _saves.load(load_error)) {
+        QString werr;
+        if (_world->load_save_json(json::obj(*doc, QLatin1StringView("world")), werr)) {
+            _clock.restore(json::obj(*doc, QLatin1StringView("clock")));
+            // The clock never stands before the day the world has reached.
+            const qint64 day_start = _clock.start_ms() + static_cast<qint64>(_world->day()) * GameClock::DAY_MS;
+            if (_clock.day() != _world->day())
+                _clock.restore(QJsonObject{{QStringLiteral("game_time_ms"), static_cast<double>(day_start)}});
+            qCInfo(lcServer) << "resumed" << _options.name << "at day" << _world->day();
+        } else {
+            error = QStringLiteral("the save '%1' cannot be resumed: %2").arg(_saves.world_path(), werr);
+            return false;
+        }
+    } else if (!load_error.isEmpty()) {
+        error = load_error;
+        return false;
+    }
+
+    if (timers) {
+        _real.start();
+        _last_tick_ms = 0;
+        _tick_timer.start(TICK_MS);
+        _time_timer.start(TIME_PUSH_MS);
+        if (_saves.enabled() && _options.snapshot_interval_ms > 0)
+            _autosave_timer.start(static_cast<int>(std::min<qint64>(_options.snapshot_interval_ms, INT_MAX)));
+        if (_options.parent_pid > 0) {
+            _parent_timer.start(500);
+            QTimer::singleShot(0, this, &GameServer::_check_parent);
+        }
+        _housekeeping_timer.start(3600 * 1000);
+        QTimer::singleShot(0, this, &GameServer::_housekeeping);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- transport
+
+void GameServer::on_connected(quint64 conn)
+{
+    Session s;
+    s.conn = conn;
+    s.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    _sessions.emplace(conn, s);
+}
+
+void GameServer::on_disconnected(quint64 conn)
+{
+    auto it = _sessions.find(conn);
+    if (it == _sessions.end())
+        return;
+    if (it->second.account_id != 0)
+        _accounts.touch_account(it->second.account_id, AuthService::now_ms());
+    _auth->forget_connection(it->second.id);
+    _sessions.erase(it);
+}
+
+void GameServer::on_message(quint64 conn, const QByteArray& frame)
+{
+    auto it = _sessions.find(conn);
+    if (it == _sessions.end())
+        return;
+    Session& s = it->second;
+    const std::optional<Envelope> env = Envelope::decode(frame);
+    if (!env) {
+        _send(conn, QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), QStringLiteral("bad_message")},
+                                                        {QStringLiteral("message"), QStringLiteral("Nachricht ist kein JSON-Objekt.")}});
+        return;
+    }
+    if (env->type == QLatin1String("hello")) {
+        if (!s.welcomed)
+            _hello(s);
+        return;
+    }
+    if (!s.welcomed) {
+        _send(conn, QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), QStringLiteral("hello_required")},
+                                                        {QStringLiteral("message"), QStringLiteral("Zuerst hello senden.")}});
+        return;
+    }
+    if (env->type != QLatin1String("cmd")) {
+        _send(conn, QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), QStringLiteral("unknown_message")},
+                                                        {QStringLiteral("message"), QStringLiteral("Unbekannter Nachrichtentyp.")}});
+        return;
+    }
+    const QJsonValue type_v = env->payload.value(QLatin1String("type"));
+    const QJsonValue args_v = env->payload.value(QLatin1String("args"));
+    QString code;
+    bool deferred = false;
+    QVector<QPair<quint64, QByteArray>> outbox;
+    if (!_command_limit.allowed(s.id, AuthService::now_ms())) {
+        code = QStringLiteral("rate_limited");
+    } else {
+        _command_limit.hit(s.id, AuthService::now_ms());
+        if (!type_v.isString())
+            code = QStringLiteral("unknown_command");
+        else if (!args_v.isUndefined() && !args_v.isNull() && !args_v.isObject())
+            code = BAD_ARGS;
+        else {
+            // Effects go out after the ack.
+            _outbox = &outbox;
+            code = _command(s, type_v.toString(), args_v.toObject(), env->seq, deferred);
+            _outbox = nullptr;
+        }
+    }
+    if (!deferred && env->seq > 0)
+        _ack(conn, env->seq, code);
+    for (const auto& [c, f] : outbox)
+        _send_raw(c, f);
+}
+
+void GameServer::_send_raw(quint64 conn, const QByteArray& frame)
+{
+    if (_outbox) {
+        _outbox->push_back({conn, frame});
+        return;
+    }
+    _transport.send(conn, frame);
+}
+
+void GameServer::_send(quint64 conn, const QString& type, const QJsonObject& payload, qint64 seq)
+{
+    Envelope e{type, seq, payload};
+    _send_raw(conn, e.encode());
+}
+
+void GameServer::_broadcast(const QString& type, const QJsonObject& payload)
+{
+    const QByteArray frame = Envelope{type, 0, payload}.encode();
+    QVector<quint64> targets;
+    for (const auto& [conn, s] : _sessions)
+        if (s.welcomed)
+            targets.push_back(conn);
+    for (quint64 c : targets)
+        _send_raw(c, frame);
+}
+
+void GameServer::_ack(quint64 conn, qint64 seq, const QString& error)
+{
+    QJsonObject p{{QStringLiteral("ok"), error.isEmpty()}};
+    if (!error.isEmpty())
+        p.insert(QLatin1String("error"), error);
+    // The ack itself never waits behind the command's effects.
+    QVector<QPair<quint64, QByteArray>>* saved = _outbox;
+    _outbox = nullptr;
+    _send(conn, QStringLiteral("ack"), p, seq);
+    _outbox = saved;
+}
+
+// ---------------------------------------------------------------- handshake
+
+void GameServer::_hello(Session& s)
+{
+    s.welcomed = true;
+    QJsonObject world{{QStringLiteral("name"), _options.name},
+                      {QStringLiteral("dev"), _options.dev},
+                      {QStringLiteral("time_control"), time_control()},
+                      {QStringLiteral("singleplayer"), _options.singleplayer},
+                      {QStringLiteral("start_date"), _geo->start_date}};
+    _send(s.conn, QStringLiteral("welcome"), QJsonObject{{QStringLiteral("session"), s.id}, {QStringLiteral("world"), world},
+                                                         {QStringLiteral("protocol"), protocol::PROTOCOL_VERSION}});
+    QJsonObject snap = WorldMessages::snapshot(*_world, _clock, true);
+    QByteArray frame = Envelope{QStringLiteral("snapshot"), 0, snap}.encode();
+    if (frame.size() >= protocol::MAX_FRAME_BYTES) {
+        // Too large for one frame: the units follow in "units" messages.
+        frame = Envelope{QStringLiteral("snapshot"), 0, WorldMessages::snapshot(*_world, _clock, false)}.encode();
+        _send_raw(s.conn, frame);
+        QVector<qint64> ids;
+        for (const auto& [id, u] : _world->units()) {
+            ids.push_back(id);
+            if (ids.size() == 2000) {
+                _send(s.conn, QStringLiteral("units"), WorldMessages::units_list(*_world, ids, _world->day()));
+                ids.clear();
+            }
+        }
+        if (!ids.isEmpty())
+            _send(s.conn, QStringLiteral("units"), WorldMessages::units_list(*_world, ids, _world->day()));
+    } else {
+        _send_raw(s.conn, frame);
+    }
+    _send(s.conn, QStringLiteral("intel"), QJsonObject{{QStringLiteral("networks"), QJsonArray()},
+                                                       {QStringLiteral("deals"), QJsonArray()},
+                                                       {QStringLiteral("max"), 0}});
+    _send(s.conn, QStringLiteral("offers"), QJsonObject{{QStringLiteral("offers"), QJsonArray()}});
+    if (_options.singleplayer)
+        _login_local(s);
+}
+
+void GameServer::_login_local(Session& s)
+{
+    const std::optional<Account> a = _accounts.local_account(LOCAL_PLAYER);
+    if (!a)
+        return;
+    s.account_id = a->id;
+    s.account_name = a->name;
+    s.token_hash.clear();
+    _send_auth(s);
+}
+
+// ---------------------------------------------------------------- accounts
+
+void GameServer::_send_auth(Session& s, const QString& token)
+{
+    _send(s.conn, QStringLiteral("auth"), QJsonObject{{QStringLiteral("token"), token},
+                                                      {QStringLiteral("account_id"), static_cast<double>(s.account_id)},
+                                                      {QStringLiteral("name"), s.account_id ? s.account_name : QString()},
+                                                      {QStringLiteral("country"), _country_of(s.account_id)}});
+}
+
+void GameServer::_auth_changed_for(qint64 account_id)
+{
+    if (account_id == 0)
+        return;
+    for (auto& [conn, s] : _sessions)
+        if (s.account_id == account_id && s.welcomed)
+            _send_auth(s);
+}
+
+QString GameServer::_country_of(qint64 account_id) const
+{
+    if (account_id == 0)
+        return {};
+    for (const CountryState& c : _world->countries())
+        if (c.owner_account == account_id)
+            return c.code;
+    return {};
+}
+
+int GameServer::_players_online() const
+{
+    QSet<qint64> ids;
+    for (const auto& [conn, s] : _sessions)
+        if (s.account_id != 0)
+            ids.insert(s.account_id);
+    return ids.size();
+}
+
+void GameServer::_logged_in(Session& s, const Account& a, const QString& token)
+{
+    s.account_id = a.id;
+    s.account_name = a.name;
+    s.token_hash = token.isEmpty() ? QByteArray() : PasswordHasher::token_hash(token);
+    _send_auth(s, token);
+}
+
+QString GameServer::_cmd_auth(Session& s, const QString& type, const QJsonObject& args, qint64 seq, bool& deferred)
+{
+    if (type == QLatin1String("auth_logout")) {
+        if (!s.token_hash.isEmpty())
+            _auth->logout(QString::fromLatin1(s.token_hash));
+        s.account_id = 0;
+        s.account_name.clear();
+        s.token_hash.clear();
+        _send_auth(s);
+        return {};
+    }
+    if (type == QLatin1String("auth_resume")) {
+        const QJsonValue t = args.value(QLatin1String("token"));
+        if (!t.isString())
+            return QStringLiteral("session_invalid");
+        if (_options.singleplayer && s.account_id != 0) {
+            // The local player is logged in already; an old token of another
+            // game changes nothing.
+            _send_auth(s);
+            return {};
+        }
+        const AuthOutcome r = _auth->resume(s.id, t.toString());
+        if (!r.error.isEmpty())
+            return r.error;
+        s.account_id = r.account.id;
+        s.account_name = r.account.name;
+        s.token_hash = PasswordHasher::token_hash(t.toString());
+        _send_auth(s, t.toString());
+        return {};
+    }
+    const QJsonValue name_v = args.value(QLatin1String("name"));
+    const QJsonValue pw_v = args.value(QLatin1String("password"));
+    if (!name_v.isString() || name_v.toString().size() > 64)
+        return QStringLiteral("invalid_name");
+    if (!pw_v.isString() || pw_v.toString().size() > AuthRules::MAX_PASSWORD_LEN)
+        return type == QLatin1String("auth_register") ? QStringLiteral("weak_password") : QStringLiteral("bad_credentials");
+    if (s.auth_pending > 0)
+        return QStringLiteral("rate_limited");
+    deferred = true;
+    ++s.auth_pending;
+    const quint64 conn = s.conn;
+    auto done = [this, conn, seq](const AuthOutcome& r) {
+        auto it = _sessions.find(conn);
+        if (it == _sessions.end())
+            return;
+        Session& ss = it->second;
+        --ss.auth_pending;
+        if (seq > 0)
+            _ack(conn, seq, r.error);
+        if (r.error.isEmpty())
+            _logged_in(ss, r.account, r.token);
+    };
+    if (type == QLatin1String("auth_register"))
+        _auth->register_account(s.id, name_v.toString(), pw_v.toString(), &_alive, done);
+    else
+        _auth->login(s.id, name_v.toString(), pw_v.toString(), &_alive, done);
+    return {};
+}
+
+// ---------------------------------------------------------------- commands
+
+QString GameServer::_command(Session& s, const QString& type, const QJsonObject& args, qint64 seq, bool& deferred)
+{
+    if (type.startsWith(QLatin1String("auth_")) &&
+        (type == QLatin1String("auth_login") || type == QLatin1String("auth_register") ||
+         type == QLatin1String("auth_resume") || type == QLatin1String("auth_logout")))
+        return _cmd_auth(s, type, args, seq, deferred);
+    if (type == QLatin1String("claim_country"))
+        return _cmd_claim(s, args);
+    if (type == QLatin1String("release_country"))
+        return _cmd_release(s);
+    if (type == QLatin1String("pause"))
+        return _cmd_pause(args);
+    if (type == QLatin1String("set_speed"))
+        return _cmd_speed(args);
+    if (type == QLatin1String("subscribe_country"))
+        return _cmd_subscribe(s, args);
+    if (type == QLatin1String("set_taxes"))
+        return _cmd_taxes(s, args);
+    if (type == QLatin1String("set_budget"))
+        return _cmd_budget(s, args);
+    if (type == QLatin1String("set_repression"))
+        return _cmd_repression(s, args);
+    if (type == QLatin1String("move_unit"))
+        return _cmd_move(s, args);
+    if (type == QLatin1String("save")) {
+        if (!time_control())
+            return QStringLiteral("not_permitted");
+        QString err;
+        if (!save_now(err)) {
+            qCWarning(lcServer) << "save failed:" << err;
+            return QStringLiteral("save_failed");
+        }
+        return {};
+    }
+    if (type == QLatin1String("shutdown")) {
+        if (!time_control())
+            return QStringLiteral("not_permitted");
+        QTimer::singleShot(0, this, &GameServer::shutdown);
+        return {};
+    }
+    for (const char* later : LATER_COMMANDS)
+        if (type == QLatin1String(later))
+            return QStringLiteral("not_implemented");
+    return QStringLiteral("unknown_command");
+}
+
+QString GameServer::_cmd_claim(Session& s, const QJsonObject& args)
+{
+    const QJsonValue v = args.value(QLatin1String("country"));
+    if (!v.isString())
+        return BAD_ARGS;
+    CountryState* c = _world->country(v.toString());
+    if (!c || !c->simulated)
+        return QStringLiteral("unknown_country");
+    if (s.account_id == 0) {
+        if (!_options.singleplayer)
+            return QStringLiteral("login_required");
+        _login_local(s);
+        if (s.account_id == 0)
+            return QStringLiteral("internal_error");
+    }
+    if (c->owner_account == s.account_id || !_country_of(s.account_id).isEmpty())
+        return QStringLiteral("already_owner");
+    if (c->owner_account != 0)
+        return QStringLiteral("country_taken");
+    if (!_options.singleplayer && _world->is_major_power(c->code)) {
+        int governed = 0;
+        for (const QString& m : _world->major_powers())
+            if (const CountryState* mc = _world->country(m); mc && mc->owner_account != 0)
+                ++governed;
+        if (_players_online() < PLAYERS_PER_MAJOR * (governed + 1))
+            return QStringLiteral("balance_major");
+    }
+    c->owner_account = s.account_id;
+    c->owner_name = s.account_name;
+    if (_options.fresh_start) {
+        const QVector<qint64> gone = _world->remove_units_of(c->code);
+        if (!gone.isEmpty())
+            _broadcast(QStringLiteral("units"), WorldMessages::units(*_world, {}, gone));
+    }
+    const WorldEvent e = _world->make_event(QStringLiteral("capital_claim"), 1,
+                                            QStringLiteral("%1 übernimmt die Regierung von %2.").arg(s.account_name, c->name),
+                                            c->code);
+    _world->add_event(e);
+    _auth_changed_for(s.account_id);
+    _broadcast(QStringLiteral("owners"), WorldMessages::owners(*_world));
+    _broadcast(QStringLiteral("event"), e.to_json());
+    _country_changed(*c);
+    return {};
+}
+
+QString GameServer::_cmd_release(Session& s)
+{
+    if (s.account_id == 0)
+        return _options.singleplayer ? QStringLiteral("not_owner") : QStringLiteral("login_required");
+    CountryState* c = _world->country(_country_of(s.account_id));
+    if (!c)
+        return QStringLiteral("not_owner");
+    c->owner_account = 0;
+    c->owner_name.clear();
+    c->ai_next_review_day = _world->day() + 1;
+    _auth_changed_for(s.account_id);
+    _broadcast(QStringLiteral("owners"), WorldMessages::owners(*_world));
+    return {};
+}
+
+QString GameServer::_cmd_pause(const QJsonObject& args)
+{
+    if (!time_control())
+        return QStringLiteral("not_permitted");
+    const QJsonValue v = args.value(QLatin1String("paused"));
+    if (!v.isBool())
+        return BAD_ARGS;
+    if (_clock.paused() != v.toBool()) {
+        _clock.set_paused(v.toBool());
+    }
+    _push_time();
+    return {};
+}
+
+QString GameServer::_cmd_speed(const QJsonObject& args)
+{
+    if (!time_control())
+        return QStringLiteral("not_permitted");
+    double scale = 0;
+    bool present = false;
+    if (!number_arg(args, "time_scale", 1.0, 86400.0, scale, present) || !present)
+        return BAD_ARGS;
+    _clock.set_scale(scale);
+    _push_time();
+    return {};
+}
+
+QString GameServer::_cmd_subscribe(Session& s, const QJsonObject& args)
+{
+    const QJsonValue v = args.value(QLatin1String("country"));
+    if (!v.isString() && !v.isUndefined() && !v.isNull())
+        return BAD_ARGS;
+    const QString code = v.toString();
+    if (code.isEmpty()) {
+        s.subscribed.clear();
+        return {};
+    }
+    const CountryState* c = _world->country(code);
+    if (!c)
+        return QStringLiteral("unknown_country");
+    s.subscribed = code;
+    if (c->simulated)
+        _send(s.conn, QStringLiteral("country_economy"), WorldMessages::country_economy(*_world, *c));
+    return {};
+}
+
+QString GameServer::_may_govern(const Session& s, const QJsonObject& args, CountryState*& out)
+{
+    out = nullptr;
+    const QJsonValue v = args.value(QLatin1String("country"));
+    if (!v.isString())
+        return BAD_ARGS;
+    CountryState* c = _world->country(v.toString());
+    if (!c || !c->simulated)
+        return QStringLiteral("unknown_country");
+    if (!_options.dev) {
+        if (s.account_id == 0)
+            return QStringLiteral("login_required");
+        if (c->owner_account != s.account_id)
+            return QStringLiteral("not_owner");
+    }
+    out = c;
+    return {};
+}
+
+QString GameServer::_cmd_taxes(Session& s, const QJsonObject& args)
+{
+    CountryState* c = nullptr;
+    const QString err = _may_govern(s, args, c);
+    if (!err.isEmpty())
+        return err;
+    TaxRates t = c->taxes;
+    bool present = false;
+    if (!number_arg(args, "income", 0.0, 0.8, t.income, present) ||
+        !number_arg(args, "corporate", 0.0, 0.8, t.corporate, present) ||
+        !number_arg(args, "vat", 0.0, 0.4, t.vat, present))
+        return BAD_ARGS;
+    c->taxes = t;
+    EconomyModel::refresh_budget(*c);
+    _country_changed(*c);
+    return {};
+}
+
+QString GameServer::_cmd_budget(Session& s, const QJsonObject& args)
+{
+    CountryState* c = nullptr;
+    const QString err = _may_govern(s, args, c);
+    if (!err.isEmpty())
+        return err;
+    double total = c->budget_total_pct_gdp;
+    double repression = c->repression;
+    bool present = false, has_repression = false;
+    if (!number_arg(args, "total_pct_gdp", 5.0, 70.0, total, present) ||
+        !number_arg(args, "repression", 0.0, 1.0, repression, has_repression))
+        return BAD_ARGS;
+    auto shares = c->shares;
+    const QJsonValue sv = args.value(QLatin1String("shares"));
+    if (!sv.isUndefined()) {
+        if (!sv.isObject())
+            return BAD_ARGS;
+        const QJsonObject so = sv.toObject();
+        for (auto it = so.begin(); it != so.end(); ++it) {
+            int idx = -1;
+            for (int i = 0; i < BUDGET_SHARE_COUNT; ++i)
+                if (it.key() == QLatin1String(BUDGET_SHARE_KEYS[i]))
+                    idx = i;
+            if (idx < 0)
+                return BAD_ARGS;
+        }
+        for (int i = 0; i < BUDGET_SHARE_COUNT; ++i)
+            if (!number_arg(so, BUDGET_SHARE_KEYS[i], 0.0, 0.8, shares[i], present))
+                return BAD_ARGS;
+    }
+    double sum = 0;
+    for (double v : shares)
+        sum += v;
+    if (sum < 0.01)
+        return QStringLiteral("budget");
+    c->budget_total_pct_gdp = total;
+    c->shares = shares;
+    if (has_repression)
+        PoliticsModel::set_repression(*c, repression);
+    EconomyModel::refresh_budget(*c);
+    _country_changed(*c);
+    return {};
+}
+
+QString GameServer::_cmd_repression(Session& s, const QJsonObject& args)
+{
+    CountryState* c = nullptr;
+    const QString err = _may_govern(s, args, c);
+    if (!err.isEmpty())
+        return err;
+    double level = 0;
+    bool present = false;
+    if (!number_arg(args, "level", 0.0, 1.0, level, present) || !present)
+        return BAD_ARGS;
+    PoliticsModel::set_repression(*c, level);
+    _country_changed(*c);
+    return {};
+}
+
+QString GameServer::_cmd_move(Session& s, const QJsonObject& args)
+{
+    qint64 id = 0, target = 0;
+    if (!integer_arg(args, "unit_id", id) || !integer_arg(args, "target", target))
+        return BAD_ARGS;
+    Unit* u = _world->unit(id);
+    if (!u)
+        return QStringLiteral("unknown_unit");
+    if (!_options.dev) {
+        if (s.account_id == 0)
+            return QStringLiteral("login_required");
+        const CountryState* c = _world->country(u->country);
+        if (!c || c->owner_account != s.account_id)
+            return QStringLiteral("not_owner");
+    }
+    if (!_geo->valid_node(target))
+        return QStringLiteral("unknown_node");
+    if (u->training_days_left > 0)
+        return QStringLiteral("in_training");
+    const UnitType* t = UnitTypes::find(u->type);
+    if (!t)
+        return QStringLiteral("internal_error");
+    // A unit between two nodes continues from the nearer one.
+    if (!u->path.isEmpty() && u->progress >= 0.5) {
+        u->node = u->path.front();
+    }
+    const QString mover = u->country;
+    const RouteResult r = _router.route(*t, u->node, static_cast<int>(target),
+                                        [&](const QString& land) { return _world->has_access(mover, land); });
+    if (!r.error.isEmpty())
+        return r.error;
+    u->path = r.path;
+    u->progress = 0.0;
+    _broadcast(QStringLiteral("units"), WorldMessages::units(*_world, {u->id}, {}));
+    return {};
+}
+
+void GameServer::_country_changed(const CountryState& c)
+{
+    if (!c.simulated)
+        return;
+    QJsonObject detail;
+    bool built = false;
+    for (auto& [conn, s] : _sessions) {
+        if (s.subscribed != c.code || !s.welcomed)
+            continue;
+        if (!built) {
+            detail = WorldMessages::country_economy(*_world, c);
+            built = true;
+        }
+        _send(conn, QStringLiteral("country_economy"), detail);
+    }
+}
+
+// ---------------------------------------------------------------- time
+
+QJsonObject GameServer::_time_payload() const { return WorldMessages::time(_clock); }
+
+void GameServer::_on_tick()
+{
+    const qint64 now = _real.elapsed();
+    const qint64 dt = now - _last_tick_ms;
+    _last_tick_ms = now;
+    advance_real_ms(dt);
+}
+
+void GameServer::advance_real_ms(qint64 ms)
+{
+    _clock.advance(ms);
+    _since_tables_ms += ms;
+    const int target = _clock.day();
+    int steps = 0;
+    QSet<qint64> changed_units;
+    QVector<WorldEvent> events;
+    QSet<int> changed_countries;
+    while (_world->day() < target && steps < MAX_DAYS_PER_TICK) {
+        DayResult r = _world->step_day();
+        changed_units.unite(r.changed_units);
+        events += r.events;
+        changed_countries.unite(r.changed_countries);
+        ++steps;
+    }
+    if (_world->day() < target) {
+        // The simulation is behind: hold the clock at the end of the day it
+        // has reached, so clients never see a time the world has not lived.
+        _clock.hold_at_most(_clock.start_ms() + static_cast<qint64>(_world->day() + 1) * GameClock::DAY_MS - 1);
+        _push_time();
+    }
+    if (steps == 0) {
+        if (_tables_dirty && _since_tables_ms >= TABLE_PUSH_MS)
+            _push_tables();
+        return;
+    }
+    for (const WorldEvent& e : events)
+        _broadcast(QStringLiteral("event"), e.to_json());
+    if (!changed_units.isEmpty())
+        _broadcast(QStringLiteral("units"), WorldMessages::units(*_world, changed_units, {}));
+    _tables_dirty = true;
+    if (_since_tables_ms >= TABLE_PUSH_MS)
+        _push_tables();
+}
+
+void GameServer::_push_tables()
+{
+    _since_tables_ms = 0;
+    _tables_dirty = false;
+    bool any = false;
+    for (const auto& [conn, s] : _sessions)
+        any = any || s.welcomed;
+    if (!any)
+        return;
+    _broadcast(QStringLiteral("economy"), WorldMessages::economy(*_world));
+    _broadcast(QStringLiteral("politics"), WorldMessages::politics(*_world));
+    QHash<QString, QByteArray> details;
+    for (const auto& [conn, s] : _sessions) {
+        if (!s.welcomed || s.subscribed.isEmpty())
+            continue;
+        const CountryState* c = _world->country(s.subscribed);
+        if (!c || !c->simulated)
+            continue;
+        auto it = details.find(s.subscribed);
+        if (it == details.end())
+            it = details.insert(s.subscribed, Envelope{QStringLiteral("country_economy"), 0,
+                                                       WorldMessages::country_economy(*_world, *c)}.encode());
+        _send_raw(conn, *it);
+    }
+}
+
+// ---------------------------------------------------------------- saves, life
+
+QJsonObject GameServer::_save_doc() const
+{
+    return QJsonObject{{QStringLiteral("format"), 1},
+                       {QStringLiteral("name"), _options.name},
+                       {QStringLiteral("saved_at_ms"), static_cast<double>(QDateTime::currentMSecsSinceEpoch())},
+                       {QStringLiteral("clock"), _clock.to_json()},
+                       {QStringLiteral("world"), _world->to_save_json()}};
+}
+
+bool GameServer::save_now(QString& error)
+{
+    const qint64 stall = _saves_done > 0 ? _options.save_stall_ms : 0;
+    if (!_saves.save(_save_doc(), error, stall))
+        return false;
+    ++_saves_done;
+    qCInfo(lcServer) << "saved" << _options.name << "day" << _world->day();
+    return true;
+}
+
+void GameServer::shutdown()
+{
+    if (_shutting_down)
+        return;
+    _shutting_down = true;
+    _tick_timer.stop();
+    if (_saves.enabled()) {
+        QString err;
+        if (!save_now(err))
+            qCWarning(lcServer) << "save on shutdown failed:" << err;
+    }
+    _transport.flush();
+    emit quit_requested();
+}
+
+void GameServer::_check_parent()
+{
+    if (_options.parent_pid > 0 && !parent_alive(_options.parent_pid)) {
+        qCInfo(lcServer) << "parent process" << _options.parent_pid << "ended";
+        shutdown();
+    }
+}
+
+void GameServer::_housekeeping()
+{
+    const qint64 now = AuthService::now_ms();
+    _accounts.purge_expired(now, _options.session_idle_ms, _options.session_max_ms);
+    if (_options.singleplayer)
+        return;
+    QSet<qint64> online;
+    for (const auto& [conn, s] : _sessions)
+        if (s.account_id)
+            online.insert(s.account_id);
+    bool changed = false;
+    for (CountryState& c : _world->countries()) {
+        if (c.owner_account == 0 || online.contains(c.owner_account))
+            continue;
+        const qint64 seen = _accounts.last_seen_ms(c.owner_account);
+        if (seen > 0 && now - seen > INACTIVE_CLAIM_MS) {
+            c.owner_account = 0;
+            c.owner_name.clear();
+            changed = true;
+        }
+    }
+    for (qint64 id : online)
+        _accounts.touch_account(id, now);
+    if (changed)
+        _broadcast(QStringLiteral("owners"), WorldMessages::owners(*_world));
+}

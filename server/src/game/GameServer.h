@@ -1,0 +1,122 @@
+#pragma once
+// The game server: one authoritative world, many clients. Speaks the
+// protocol over a Transport, runs the clock on a real-time timer scaled by the
+// time scale, steps the world day by day, publishes changes, keeps accounts
+// and writes the saves.
+
+#include "AccountStore.h"
+#include "AuthService.h"
+#include "GameClock.h"
+#include "RateLimiter.h"
+#include "Router.h"
+#include "SaveStore.h"
+#include "ServerOptions.h"
+#include "Session.h"
+#include "StaticWorld.h"
+#include "World.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QJsonObject>
+#include <QObject>
+#include <QTimer>
+#include <map>
+#include <memory>
+
+class Transport;
+
+class GameServer : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int TICK_MS = 50;
+    static constexpr int TIME_PUSH_MS = 5000;
+    static constexpr int TABLE_PUSH_MS = 1000;
+    static constexpr int MAX_DAYS_PER_TICK = 20;
+    static constexpr qint64 INACTIVE_CLAIM_MS = 14LL * 24 * 3600 * 1000;
+    static constexpr int PLAYERS_PER_MAJOR = 4;
+
+    GameServer(const ServerOptions& options, std::unique_ptr<StaticWorld> geo, Transport& transport,
+               QObject* parent = nullptr);
+    ~GameServer() override;
+
+    // Opens the accounts, resumes a save of the same game or builds the start
+    // world. With `timers` false nothing runs by itself (fuzzing, benchmarks).
+    bool start(QString& error, bool timers = true);
+
+    void on_connected(quint64 conn);
+    void on_message(quint64 conn, const QByteArray& frame);
+    void on_disconnected(quint64 conn);
+
+    // Moves the clock by real milliseconds and simulates the days it crosses.
+    void advance_real_ms(qint64 ms);
+    bool save_now(QString& error);
+    // Saves and asks the process to end.
+    void shutdown();
+
+    World& world() { return *_world; }
+    GameClock& clock() { return _clock; }
+    const StaticWorld& geo() const { return *_geo; }
+    bool time_control() const { return _options.singleplayer || _options.dev; }
+
+signals:
+    void quit_requested();
+
+private:
+    // Commands return "" when accepted or an error code; `deferred` means the
+    // ack is sent later (password checks).
+    QString _command(Session& s, const QString& type, const QJsonObject& args, qint64 seq, bool& deferred);
+    QString _cmd_auth(Session& s, const QString& type, const QJsonObject& args, qint64 seq, bool& deferred);
+    QString _cmd_claim(Session& s, const QJsonObject& args);
+    QString _cmd_release(Session& s);
+    QString _cmd_pause(const QJsonObject& args);
+    QString _cmd_speed(const QJsonObject& args);
+    QString _cmd_subscribe(Session& s, const QJsonObject& args);
+    QString _cmd_taxes(Session& s, const QJsonObject& args);
+    QString _cmd_budget(Session& s, const QJsonObject& args);
+    QString _cmd_repression(Session& s, const QJsonObject& args);
+    QString _cmd_move(Session& s, const QJsonObject& args);
+
+    QString _may_govern(const Session& s, const QJsonObject& args, CountryState*& out);
+    void _hello(Session& s);
+    void _login_local(Session& s);
+    void _logged_in(Session& s, const Account& a, const QString& token);
+    void _send_auth(Session& s, const QString& token = {});
+    void _auth_changed_for(qint64 account_id);
+    void _country_changed(const CountryState& c);
+    QString _country_of(qint64 account_id) const;
+    int _players_online() const;
+
+    void _send(quint64 conn, const QString& type, const QJsonObject& payload, qint64 seq = 0);
+    void _send_raw(quint64 conn, const QByteArray& frame);
+    void _broadcast(const QString& type, const QJsonObject& payload);
+    void _ack(quint64 conn, qint64 seq, const QString& error);
+    void _push_tables();
+    void _push_time() { _broadcast(QStringLiteral("time"), _time_payload()); }
+    QJsonObject _time_payload() const;
+    QJsonObject _save_doc() const;
+    void _housekeeping();
+    void _check_parent();
+    void _on_tick();
+
+    ServerOptions _options;
+    std::unique_ptr<StaticWorld> _geo;
+    std::unique_ptr<World> _world;
+    Router _router;
+    GameClock _clock;
+    Transport& _transport;
+    AccountStore _accounts;
+    std::unique_ptr<AuthService> _auth;
+    SaveStore _saves;
+    std::map<quint64, Session> _sessions;
+    RateLimiter _command_limit{400, 10000};
+    QObject _alive;  // context of pending password checks; gone with the server
+
+    QTimer _tick_timer, _time_timer, _autosave_timer, _parent_timer, _housekeeping_timer;
+    QElapsedTimer _real;
+    qint64 _last_tick_ms = 0;
+    qint64 _since_tables_ms = 0;
+    bool _tables_dirty = false;
+    int _saves_done = 0;
+    bool _shutting_down = false;
+    QVector<QPair<quint64, QByteArray>>* _outbox = nullptr;
+};

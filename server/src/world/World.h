@@ -1,0 +1,82 @@
+#pragma once
+// The one authoritative world: every country's live state, the units and the
+// news, advanced one game day at a time. Owns no sockets and no timers; the
+// game server drives it and publishes what changed.
+
+#include "CountryState.h"
+#include "StaticWorld.h"
+#include "Unit.h"
+#include "WorldEvent.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QSet>
+#include <QVector>
+#include <map>
+
+struct DayResult {
+    QSet<qint64> changed_units;
+    QVector<WorldEvent> events;
+    QSet<int> changed_countries;   // indices whose settings the rules changed
+};
+
+class World {
+public:
+    static constexpr int MAX_EVENTS = 50;
+
+    explicit World(const StaticWorld& geo);
+
+    // Start state from the start data, with starting forces.
+    void init_start();
+    const StaticWorld& geo() const { return _geo; }
+
+    int day() const { return _day; }
+    DayResult step_day();
+
+    QVector<CountryState>& countries() { return _countries; }
+    const QVector<CountryState>& countries() const { return _countries; }
+    CountryState* country(const QString& code);
+    const CountryState* country(const QString& code) const;
+    int country_index(const QString& code) const { return _geo.country_index(code); }
+
+    std::map<qint64, Unit>& units() { return _units; }
+    const std::map<qint64, Unit>& units() const { return _units; }
+    Unit* unit(qint64 id);
+    // Removes every unit of a country; returns their ids.
+    QVector<qint64> remove_units_of(const QString& code);
+
+    // Military access: own country and allies (alliances arrive with
+    // diplomacy; until then only the own country).
+    bool has_access(const QString& mover, const QString& territory) const;
+    void set_allies(const QString& a, const QString& b, bool allied);
+
+    const QVector<WorldEvent>& recent_events() const { return _events; }
+    void add_event(const WorldEvent& e);
+    WorldEvent make_event(const QString& kind, int severity, const QString& text, const QString& country = {},
+                          int node = -1) const;
+
+    // Major powers (the largest economies at the start) for the claim rule.
+    bool is_major_power(const QString& code) const { return _majors.contains(code); }
+    const QSet<QString>& major_powers() const { return _majors; }
+
+    QJsonObject to_save_json() const;
+    // Restores a save over the start state; false (world unchanged) when the
+    // document is not a save of this format.
+    bool load_save_json(const QJsonObject& save, QString& error);
+
+private:
+    void _create_starting_forces();
+    void _add_units(const CountryState& c, const QString& type, int count, const QVector<int>& places);
+    void _march(Unit& u, DayResult& out);
+    void _news(CountryState& c, const CountryState& before, DayResult& out);
+    void _pick_majors();
+
+    const StaticWorld& _geo;
+    QVector<CountryState> _countries;
+    std::map<qint64, Unit> _units;
+    qint64 _next_unit_id = 1;
+    int _day = 0;
+    QVector<WorldEvent> _events;
+    QSet<QString> _majors;
+    QSet<QString> _alliances;   // "AAA|BBB" with the codes sorted
+};
