@@ -1,0 +1,316 @@
+#include "GlobeCamera.h"
+
+#include "GeoMath.h"
+
+#include <QLineEdit>
+#include <QPointingDevice>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// The view is a plain widget: the left 600 pixels "hit the globe" at
+// (y / 10, x / 10) degrees, everything to the right misses. The rig does
+// not care how the globe picks, only whether and where it hit.
+struct GlobeCameraTest : ::testing::Test {
+    std::unique_ptr<QWidget> window;
+    QWidget* view = nullptr;
+    QLineEdit* search = nullptr;
+    GlobeCamera rig;
+
+    void SetUp() override
+    {
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        search = new QLineEdit;
+        view = new QWidget;
+        view->setFixedSize(800, 400);
+        view->setFocusPolicy(Qt::StrongFocus);
+        layout->addWidget(search);
+        layout->addWidget(view);
+        rig.set_picker([](const QPointF& p) -> std::optional<std::pair<double, double>> {
+            if (p.x() >= 600.0)
+                return std::nullopt;
+            return std::make_pair(p.y() / 10.0, p.x() / 10.0);
+        });
+        rig.start();
+        rig.attach(view);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        view->setFocus();
+    }
+
+    void settle(double seconds = 5.0)
+    {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i)
+            rig.update(1.0 / 60.0);
+    }
+};
+
+TEST_F(GlobeCameraTest, PressReleaseWithinThresholdClicksBeyondItRotates)
+{
+    struct Row {
+        const char* name;
+        int move_px;
+        bool clicks;
+    };
+    const Row rows[] = {{"still", 0, true}, {"five pixels", 5, true}, {"six pixels", 6, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QSignalSpy clicked(&rig, &GlobeCamera::surface_clicked);
+        const double yaw_before = rig.target_yaw();
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(100, 100));
+        QTest::mouseMove(view, QPoint(100 + row.move_px, 100));
+        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(100 + row.move_px, 100));
+        ASSERT_EQ(clicked.size(), row.clicks ? 1 : 0);
+        if (row.clicks) {
+            EXPECT_DOUBLE_EQ(clicked[0][0].toDouble(), 10.0);
+            EXPECT_DOUBLE_EQ(clicked[0][1].toDouble(), (100 + row.move_px) / 10.0);
+            EXPECT_DOUBLE_EQ(rig.target_yaw(), yaw_before);
+        } else {
+            // Dragging to the right turns the view westward.
+            EXPECT_LT(rig.target_yaw(), yaw_before);
+        }
+        QTest::qWait(600); // no double click with the next row
+    }
+}
+
+TEST_F(GlobeCameraTest, DoubleClickClicksOnceThenZoomsInAndReportsTheSecondPress)
+{
+    QSignalSpy clicked(&rig, &GlobeCamera::surface_clicked);
+    QSignalSpy doubled(&rig, &GlobeCamera::surface_double_clicked);
+    const double altitude = rig.target_distance() - 1.0;
+    // A real double click: press and release, then the second press arrives
+    // as the double click, then its release.
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(200, 300));
+    QTest::mouseDClick(view, Qt::LeftButton, {}, QPoint(200, 300));
+    EXPECT_EQ(clicked.size(), 1);
+    ASSERT_EQ(doubled.size(), 1);
+    EXPECT_DOUBLE_EQ(doubled[0][0].toDouble(), 30.0);
+    EXPECT_NEAR(rig.target_distance() - 1.0, altitude * 0.5, 1e-9);
+    EXPECT_DOUBLE_EQ(rig.target_pitch(), 30.0);
+}
+
+TEST_F(GlobeCameraTest, RightAndMiddleDragsRotateWithoutClicking)
+{
+    QSignalSpy right(&rig, &GlobeCamera::surface_right_clicked);
+    QSignalSpy clicked(&rig, &GlobeCamera::surface_clicked);
+    QTest::mousePress(view, Qt::RightButton, {}, QPoint(100, 100));
+    QTest::mouseMove(view, QPoint(140, 100));
+    QTest::mouseRelease(view, Qt::RightButton, {}, QPoint(140, 100));
+    EXPECT_EQ(right.size(), 0);
+
+    QTest::mousePress(view, Qt::RightButton, {}, QPoint(100, 100));
+    QTest::mouseRelease(view, Qt::RightButton, {}, QPoint(100, 100));
+    EXPECT_EQ(right.size(), 1);
+
+    const double yaw = rig.target_yaw();
+    QTest::mousePress(view, Qt::MiddleButton, {}, QPoint(100, 100));
+    QTest::mouseMove(view, QPoint(101, 100));
+    QTest::mouseRelease(view, Qt::MiddleButton, {}, QPoint(101, 100));
+    EXPECT_LT(rig.target_yaw(), yaw); // from the first pixel
+    EXPECT_EQ(clicked.size(), 0);
+
+    // Clicks that miss the globe report nothing.
+    QTest::mousePress(view, Qt::RightButton, {}, QPoint(700, 100));
+    QTest::mouseRelease(view, Qt::RightButton, {}, QPoint(700, 100));
+    QTest::qWait(600);
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(700, 100));
+    EXPECT_EQ(right.size(), 1);
+    EXPECT_EQ(clicked.size(), 0);
+}
+
+TEST_F(GlobeCameraTest, ShiftDragDrawsABandThatEndsEmptyBeforeItIsFinished)
+{
+    rig.box_select = [] { return false; };
+    QList<std::pair<QString, QRectF>> events;
+    QObject::connect(&rig, &GlobeCamera::band_changed, [&](const QRectF& r) { events.append({"changed", r}); });
+    QObject::connect(&rig, &GlobeCamera::band_finished, [&](const QRectF& r) { events.append({"finished", r}); });
+    const double yaw = rig.target_yaw();
+    QTest::mousePress(view, Qt::LeftButton, Qt::ShiftModifier, QPoint(300, 200));
+    QTest::mouseMove(view, QPoint(250, 150));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::ShiftModifier, QPoint(240, 140));
+    const QList<std::pair<QString, QRectF>> want{
+        {"changed", QRectF(250, 150, 50, 50)}, {"changed", QRectF()}, {"finished", QRectF(240, 140, 60, 60)}};
+    EXPECT_EQ(events, want);
+    EXPECT_DOUBLE_EQ(rig.target_yaw(), yaw); // a band never rotates
+}
+
+TEST_F(GlobeCameraTest, WheelZoomsByTheClampedScrollAmountWithinTheDistanceRange)
+{
+    struct Row {
+        const char* name;
+        int angle;
+        double factor;
+    };
+    const Row rows[] = {
+        {"one notch out", -120, 1.15},
+        {"half a notch in", 60, std::pow(1.15, -0.5)},
+        {"ten notches out clamp to three", -1200, std::pow(1.15, 3.0)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        rig.focus_on(0, 0, 2.0);
+        QWheelEvent wheel(QPointF(100, 100), view->mapToGlobal(QPointF(100, 100)), QPoint(),
+                          QPoint(0, row.angle), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        ASSERT_TRUE(rig.handle_input(&wheel));
+        EXPECT_NEAR(rig.target_distance() - 1.0, row.factor, 1e-9);
+    }
+    rig.focus_on(0, 0, 1.0); // clamped
+    EXPECT_DOUBLE_EQ(rig.target_distance(), rig.min_distance);
+    QWheelEvent in(QPointF(1, 1), QPointF(1, 1), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    rig.handle_input(&in);
+    EXPECT_DOUBLE_EQ(rig.target_distance(), rig.min_distance);
+    rig.focus_on(0, 0, 100.0);
+    EXPECT_DOUBLE_EQ(rig.target_distance(), rig.max_distance);
+    QWheelEvent out(QPointF(1, 1), QPointF(1, 1), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+    rig.handle_input(&out);
+    EXPECT_DOUBLE_EQ(rig.target_distance(), rig.max_distance);
+}
+
+TEST_F(GlobeCameraTest, FocusTurnsTheShortWayAndClampsLatitude)
+{
+    rig.focus_on(0, 170);
+    settle();
+    rig.focus_on(0, -170);
+    EXPECT_NEAR(rig.target_yaw() - rig.yaw(), 20.0, 1e-6);
+    settle();
+    for (int turn = 0; turn < 5; ++turn) {
+        rig.focus_on(0, rig.get_center_lat_lon().second + 120.0);
+        settle();
+    }
+    EXPECT_GT(rig.yaw(), 600.0);
+    const auto [lat, lon] = rig.get_center_lat_lon();
+    EXPECT_GE(lon, -180.0);
+    EXPECT_LT(lon, 180.0);
+    EXPECT_NEAR(lat, 0.0, 1e-6);
+    rig.focus_on(90, 0);
+    EXPECT_DOUBLE_EQ(rig.target_pitch(), 85.0);
+}
+
+TEST_F(GlobeCameraTest, MovementKeysPollEveryFrameUnlessATextFieldHasFocus)
+{
+    const double yaw = rig.target_yaw();
+    const double pitch = rig.target_pitch();
+    const double distance = rig.target_distance();
+    search->setFocus();
+    for (Qt::Key key : {Qt::Key_W, Qt::Key_A, Qt::Key_S, Qt::Key_D, Qt::Key_Q, Qt::Key_E}) {
+        QTest::keyPress(search, key);
+        rig.update(0.1);
+        QTest::keyRelease(search, key);
+    }
+    EXPECT_DOUBLE_EQ(rig.target_yaw(), yaw);
+    EXPECT_DOUBLE_EQ(rig.target_pitch(), pitch);
+    EXPECT_DOUBLE_EQ(rig.target_distance(), distance);
+
+    view->setFocus();
+    QTest::keyPress(view, Qt::Key_D);
+    rig.update(0.5);
+    const double factor = std::clamp(distance - 1.0, 0.01, 3.0);
+    EXPECT_NEAR(rig.target_yaw() - yaw, rig.keyboard_speed * factor * 0.5, 1e-9);
+    QTest::keyPress(view, Qt::Key_Left); // opposite keys cancel
+    const double held = rig.target_yaw();
+    rig.update(0.5);
+    EXPECT_DOUBLE_EQ(rig.target_yaw(), held);
+    QTest::keyRelease(view, Qt::Key_Left);
+    QTest::keyRelease(view, Qt::Key_D);
+    QTest::keyPress(view, Qt::Key_Q);
+    rig.update(1.0);
+    QTest::keyRelease(view, Qt::Key_Q);
+    EXPECT_NEAR(rig.target_distance() - 1.0, (distance - 1.0) * std::pow(1.15, -3.0), 1e-9);
+}
+
+TEST_F(GlobeCameraTest, HoverLeavesTheGlobeOnce)
+{
+    QSignalSpy hover(&rig, &GlobeCamera::hover_changed);
+    QTest::mouseMove(view, QPoint(100, 50));
+    QTest::mouseMove(view, QPoint(700, 50));
+    QTest::mouseMove(view, QPoint(710, 60));
+    QTest::mouseMove(view, QPoint(720, 70));
+    ASSERT_GE(hover.size(), 2);
+    EXPECT_TRUE(hover[0][0].toBool());
+    EXPECT_DOUBLE_EQ(hover[0][1].toDouble(), 5.0);
+    int leaves = 0;
+    for (const auto& h : hover)
+        leaves += h[0].toBool() ? 0 : 1;
+    EXPECT_EQ(leaves, 1);
+    EXPECT_FALSE(hover.last()[0].toBool());
+}
+
+TEST_F(GlobeCameraTest, TiltLeansTowardsTheHorizonOnlyNearTheGround)
+{
+    EXPECT_NEAR(GlobeCamera::tilt_deg_at(0.25, true), 29.0, 1e-9);
+    EXPECT_DOUBLE_EQ(GlobeCamera::tilt_deg_at(0.05, true), 58.0);
+    EXPECT_DOUBLE_EQ(GlobeCamera::tilt_deg_at(0.5, true), 0.0);
+    EXPECT_DOUBLE_EQ(GlobeCamera::tilt_deg_at(0.05, false), 0.0);
+
+    const auto straight = GlobeCamera::place(50, 10, 1.1, false);
+    EXPECT_EQ(straight.target, QVector3D(0, 0, 0));
+    EXPECT_NEAR((straight.eye - GeoMath::lat_lon_to_vector(50, 10) * 1.1f).length(), 0.0, 1e-6);
+
+    const auto tilted = GlobeCamera::place(50, 10, 1.1, true);
+    const QVector3D ground = GeoMath::lat_lon_to_vector(50, 10);
+    EXPECT_NEAR((tilted.target - ground).length(), 0.0, 1e-6);
+    // Same height above the ground point, leaning back to the south.
+    EXPECT_NEAR((tilted.eye - ground).length(), 0.1, 1e-5);
+    EXPECT_LT(GeoMath::vector_to_lat_lon(tilted.eye).lat, 50.0);
+}
+
+struct GlobeCameraTouchTest : GlobeCameraTest {
+    QPointingDevice* screen = nullptr;
+    void SetUp() override
+    {
+        GlobeCameraTest::SetUp();
+        screen = QTest::createTouchDevice();
+    }
+};
+
+TEST_F(GlobeCameraTouchTest, LongPressRightClicksOnceAndSwallowsTheTap)
+{
+    QSignalSpy right(&rig, &GlobeCamera::surface_right_clicked);
+    QSignalSpy clicked(&rig, &GlobeCamera::surface_clicked);
+    QTest::touchEvent(view, screen).press(0, QPoint(100, 100));
+    rig.update(0.3);
+    EXPECT_EQ(right.size(), 0);
+    rig.update(0.2);
+    rig.update(0.5);
+    EXPECT_EQ(right.size(), 1);
+    QTest::touchEvent(view, screen).release(0, QPoint(100, 100));
+    EXPECT_EQ(clicked.size(), 0);
+
+    // Moving more than ten pixels cancels the long press.
+    QTest::qWait(600);
+    QTest::touchEvent(view, screen).press(0, QPoint(100, 100));
+    QTest::touchEvent(view, screen).move(0, QPoint(111, 100));
+    rig.update(1.0);
+    QTest::touchEvent(view, screen).release(0, QPoint(111, 100));
+    EXPECT_EQ(right.size(), 1);
+    EXPECT_EQ(clicked.size(), 0);
+}
+
+TEST_F(GlobeCameraTouchTest, TapClicksSecondFingerCancelsAndPinchZooms)
+{
+    QSignalSpy clicked(&rig, &GlobeCamera::surface_clicked);
+    QTest::touchEvent(view, screen).press(0, QPoint(100, 100));
+    QTest::touchEvent(view, screen).release(0, QPoint(100, 100));
+    EXPECT_EQ(clicked.size(), 1);
+    QTest::qWait(600);
+
+    rig.focus_on(0, 0, 3.0);
+    QTest::touchEvent(view, screen).press(0, QPoint(300, 200));
+    QTest::touchEvent(view, screen).stationary(0).press(1, QPoint(340, 200));
+    QTest::touchEvent(view, screen).stationary(0).move(1, QPoint(360, 200)); // distance known: 60
+    QTest::touchEvent(view, screen).stationary(0).move(1, QPoint(420, 200)); // spread to 120
+    QTest::touchEvent(view, screen).release(0, QPoint(300, 200)).release(1, QPoint(420, 200));
+    EXPECT_EQ(clicked.size(), 1); // the second finger cancelled the tap
+    EXPECT_NEAR(rig.target_distance() - 1.0, 1.0, 0.05);
+}
+
+} // namespace
