@@ -1,0 +1,79 @@
+#pragma once
+// A plain text panel in the top left corner of the game screen that lists
+// technical facts of the running game: frame rate, server connection,
+// account and country, game time and speed, camera, map mode, the position
+// under the mouse and of the last click, world market prices, hints about
+// missing data files, the latest status message and the controls.
+//
+// It ignores the mouse, so clicks pass through to the globe. The text is
+// rebuilt on the frame driver's tick every REFRESH_INTERVAL seconds and at
+// once after the changes that the player should see without delay.
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <utility>
+
+class QLabel;
+
+class DebugHud : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double REFRESH_INTERVAL = 0.25;
+    static const std::array<std::pair<const char*, QString>, 6> GOOD_LABELS;
+    static const QStringList HELP_TEXT;
+
+    explicit DebugHud(QWidget* parent = nullptr);
+    ~DebugHud() override;
+
+    void set_camera_info(double altitude_km, double center_lat, double center_lon);
+    // Appends a hint; several hints stand on separate lines.
+    void set_texture_hint(const QString& text);
+    void set_hover_country(const QString& name);
+    void set_map_mode(const QString& text);
+    void set_connection_text(const QString& text);
+    void set_status_message(const QString& text, double seconds = 5.0);
+    void set_player_country(const QString& name);
+    void set_account(const QString& name);
+    void set_compact(bool compact);
+    void toggle();
+
+    // The text as last rebuilt.
+    QString text() const;
+    const QString& hints() const { return _hints; }
+    const QString& status_message() const { return _status; }
+
+    // "[PAUSE]", "[×24 – 1 s = 24 s]", "[×600 – 1 s = 10 min]", "[×21600 – 1 s = 6.0 h]".
+    static QString speed_text(double time_scale);
+
+    // Builds the text now (also run by the refresh tick).
+    void rebuild();
+
+private:
+    void _on_tick(double frame_time_s);
+    QString _market_text() const;
+    bool _status_active() const;
+
+    QLabel* _label;
+
+    double _game_time = 0.0;
+    double _time_scale = 1.0;
+    QString _hover = QStringLiteral("–");
+    QString _click = QStringLiteral("–");
+    QString _camera = QStringLiteral("–");
+    QString _hints;
+    QString _hover_country;
+    QString _map_mode = QStringLiteral("–");
+    QString _connection = QStringLiteral("Server: –");
+    QString _status;
+    qint64 _status_until_ms = 0;
+    QString _player_country;
+    QString _account;
+    bool _compact = false;
+
+    double _since_refresh = 0.0;
+    double _fps_time = 0.0;
+    int _fps_frames = 0;
+    int _fps = 0;
+};
