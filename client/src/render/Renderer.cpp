@@ -207,6 +207,10 @@ void set_common_uniforms(QOpenGLFunctions_3_3_Core* f, ShaderProgram& p, const F
     }
     if ((l = loc("u_camera_position")) >= 0)
         f->glUniform3f(l, u.eye.x(), u.eye.y(), u.eye.z());
+    if ((l = loc("u_camera_position_local")) >= 0) {
+        const QVector3D e = model.inverted().map(u.eye);
+        f->glUniform3f(l, e.x(), e.y(), e.z());
+    }
     if ((l = loc("u_viewport_size")) >= 0)
         f->glUniform2f(l, u.viewport.x(), u.viewport.y());
     if ((l = loc("u_pixel_scale")) >= 0)

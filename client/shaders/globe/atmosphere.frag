@@ -1,0 +1,58 @@
+#version 330 core
+// The atmosphere's glow around the Earth's limb, drawn on the inner side of
+// the shell and added to what lies behind. Single scattering along the view
+// ray through the shell: air density falls off exponentially with height,
+// each sample is lit when the sun is above its horizon, and the light is
+// scattered towards the camera with Rayleigh colours and a forward lobe.
+in vec3 v_local;
+uniform vec3 u_camera_position_local;
+uniform vec3 sun_direction = vec3(0.0, 0.0, -1.0);
+out vec4 frag_color;
+
+const float PLANET = 1.0;
+const float TOP = 1.035;
+const float SCALE_HEIGHT = 0.0085;
+const vec3 RAYLEIGH = vec3(0.26, 0.52, 1.0);
+const int STEPS = 6;
+
+void main() {
+    vec3 cam = u_camera_position_local;
+    vec3 dir = normalize(v_local - cam);
+    vec3 sun = normalize(sun_direction);
+    // The ray's stretch inside the outer sphere.
+    float b = dot(cam, dir);
+    float c = dot(cam, cam) - TOP * TOP;
+    float disc = b * b - c;
+    if (disc <= 0.0) discard;
+    float s = sqrt(disc);
+    float t0 = max(-b - s, 0.0);
+    float t1 = -b + s;
+    // Stop at the planet when the ray hits it.
+    float cp = dot(cam, cam) - PLANET * PLANET;
+    float dp = b * b - cp;
+    if (dp > 0.0) {
+        float tp = -b - sqrt(dp);
+        if (tp > 0.0) t1 = min(t1, tp);
+    }
+    float len = max(t1 - t0, 0.0);
+    float step_len = len / float(STEPS);
+    vec3 sum = vec3(0.0);
+    float depth = 0.0;
+    for (int i = 0; i < STEPS; ++i) {
+        vec3 p = cam + dir * (t0 + (float(i) + 0.5) * step_len);
+        float r = length(p);
+        float density = exp(-(r - PLANET) / SCALE_HEIGHT);
+        depth += density * step_len;
+        float sun_up = dot(p / r, sun);
+        float lit = smoothstep(-0.22, 0.18, sun_up);
+        // Light that crossed much air near the terminator is reddened.
+        vec3 tint = mix(vec3(1.0, 0.45, 0.2), vec3(1.0), smoothstep(-0.05, 0.35, sun_up));
+        sum += density * step_len * lit * tint * exp(-depth * 6.0 * RAYLEIGH);
+    }
+    float mu = dot(dir, sun);
+    float phase = 0.75 * (1.0 + mu * mu);
+    float mie = 0.35 * pow(max(mu, 0.0), 12.0);
+    vec3 color = sum * (RAYLEIGH * phase + vec3(mie)) * 26.0;
+    color = 1.0 - exp(-color);
+    frag_color = vec4(color, 1.0);
+}

@@ -1,0 +1,23 @@
+#version 330 core
+// The cloud sphere: the cloud map as coverage, lit by the sun, dark on the night side.
+in vec3 v_local;
+in vec2 v_uv;
+uniform sampler2D cloud_texture;
+uniform vec3 sun_direction = vec3(0.0, 0.0, -1.0);
+uniform vec3 u_camera_position_local;
+out vec4 frag_color;
+void main() {
+    vec3 n = normalize(v_local);
+    vec3 sun = normalize(sun_direction);
+    float c = texture(cloud_texture, v_uv).r;
+    float cover = smoothstep(0.08, 0.85, c);
+    float ndl = dot(n, sun);
+    float light = smoothstep(-0.12, 0.25, ndl) * (0.35 + 0.65 * max(ndl, 0.0));
+    vec3 sun_color = mix(vec3(1.0, 0.6, 0.4), vec3(1.0), smoothstep(0.0, 0.3, ndl));
+    // Clouds seen edge-on near the limb look denser.
+    vec3 view = normalize(u_camera_position_local - v_local);
+    float edge = 1.0 + 0.6 * pow(1.0 - max(dot(n, view), 0.0), 3.0);
+    vec3 color = sun_color * (light * 1.02 + 0.01);
+    float alpha = clamp(cover * 0.92 * edge, 0.0, 0.97) * mix(0.35, 1.0, smoothstep(-0.2, 0.1, ndl));
+    frag_color = vec4(color, alpha);
+}

@@ -1,0 +1,13 @@
+#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 u_model;
+uniform mat4 u_view;
+uniform mat4 u_projection;
+out vec3 v_local;
+out vec2 v_uv;
+void main() {
+    v_local = a_position;
+    v_uv = a_uv;
+    gl_Position = u_projection * u_view * u_model * vec4(a_position, 1.0);
+}

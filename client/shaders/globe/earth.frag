@@ -1,0 +1,190 @@
+#version 330 core
+// The Earth's surface: day map with relief and ocean glint, night lights on
+// the dark side, cloud shadows, the country palette through the id raster
+// with the selected and hovered country highlighted, and the graticule.
+// Without a day map it draws a plain ocean-and-land surface with the graticule.
+in vec3 v_local;
+in vec2 v_uv;
+
+uniform vec3 u_camera_position_local;
+
+uniform sampler2D day_texture;
+uniform bool use_day_texture;
+uniform sampler2D night_texture;
+uniform bool use_night_texture;
+uniform sampler2D normal_texture;
+uniform sampler2D specular_texture;
+uniform bool use_detail_maps;
+uniform sampler2D cloud_shadow_texture;
+uniform bool use_cloud_shadow;
+uniform bool show_graticule;
+
+uniform sampler2D country_ids;      // RG8: index = r + 256 g, never filtered
+uniform sampler2D country_palette;  // one texel per index
+uniform float overlay_strength;
+uniform bool use_countries;
+uniform int selected_country;
+uniform int hovered_country;
+uniform bool use_vector_borders;
+
+uniform vec3 sun_direction = vec3(0.0, 0.0, -1.0);
+uniform float night_intensity = 1.0;
+
+out vec4 frag_color;
+
+const float PI = 3.14159265358979;
+const vec3 SELECT_TINT = vec3(1.0, 0.86, 0.35);
+const vec3 HAZE = vec3(0.32, 0.56, 1.0);
+
+ivec2 id_texel(vec2 uv, ivec2 size) {
+    int x = int(floor(uv.x * float(size.x)));
+    x = ((x % size.x) + size.x) % size.x;
+    int y = clamp(int(floor(uv.y * float(size.y))), 0, size.y - 1);
+    return ivec2(x, y);
+}
+
+int country_at(vec2 uv, ivec2 size) {
+    vec2 rg = texelFetch(country_ids, id_texel(uv, size), 0).rg;
+    return int(rg.r * 255.0 + 0.5) + 256 * int(rg.g * 255.0 + 0.5);
+}
+
+vec2 wrap_delta(vec2 d) { return vec2(d.x - floor(d.x + 0.5), d.y); }
+
+// Distance in pixels to the nearest line of a grid with the given spacing (degrees).
+float grid_px(float deg, float spacing, float deg_per_px) {
+    float d = abs(deg - spacing * floor(deg / spacing + 0.5));
+    return d / max(deg_per_px, 1e-6);
+}
+
+void main() {
+    vec3 n = normalize(v_local);
+    vec3 sun = normalize(sun_direction);
+    vec3 view = normalize(u_camera_position_local - v_local);
+
+    // Equirectangular coordinates computed per fragment, so the id raster is
+    // read exactly at this point (the mesh's interpolated uv is used for the
+    // filtered maps, whose seams it already handles).
+    float lat = asin(clamp(n.y, -1.0, 1.0));
+    float lon = atan(-n.x, -n.z);
+    vec2 uv_exact = vec2(lon / (2.0 * PI) + 0.5, 0.5 - lat / PI);
+    vec2 uv_dx = wrap_delta(dFdx(uv_exact));
+    vec2 uv_dy = wrap_delta(dFdy(uv_exact));
+
+    // Tangent frame: east and north at this point.
+    vec3 east = length(n.xz) > 1e-5 ? normalize(vec3(n.z, 0.0, -n.x)) : vec3(1.0, 0.0, 0.0);
+    vec3 north = cross(n, east);
+
+    int index = 0;
+    vec4 palette = vec4(0.0);
+    bool border = false;
+    bool coast = false;
+    if (use_countries) {
+        ivec2 size = textureSize(country_ids, 0);
+        index = country_at(uv_exact, size);
+        int palette_width = textureSize(country_palette, 0).x;
+        palette = texelFetch(country_palette, ivec2(clamp(index, 0, palette_width - 1), 0), 0);
+        if (!use_vector_borders) {
+            // Borders of their own from the raster: a neighbouring pixel that shows another index.
+            int ix = country_at(uv_exact + uv_dx, size);
+            int iy = country_at(uv_exact + uv_dy, size);
+            if (ix != index || iy != index) {
+                if (index != 0 && ix != 0 && iy != 0) border = true;
+                else coast = true;
+            }
+        }
+    }
+
+    // Surface colour.
+    vec3 albedo;
+    float water;
+    if (use_day_texture) {
+        albedo = texture(day_texture, v_uv).rgb;
+        water = use_detail_maps ? texture(specular_texture, v_uv).r : 0.0;
+    } else {
+        bool land = use_countries && index != 0;
+        water = land ? 0.0 : 1.0;
+        albedo = land ? vec3(0.30, 0.33, 0.27) : vec3(0.055, 0.14, 0.27);
+        // A gentle gradient towards the poles keeps the plain surface from looking flat.
+        albedo *= mix(1.0, 0.8, abs(n.y));
+    }
+
+    // Country colours and highlights.
+    if (use_countries && index != 0) {
+        albedo = mix(albedo, palette.rgb, clamp(palette.a * overlay_strength, 0.0, 1.0));
+        if (index == selected_country) albedo = mix(albedo, SELECT_TINT, 0.38);
+        if (index == hovered_country) albedo = mix(albedo, vec3(1.0), 0.22);
+    }
+
+    // Relief.
+    vec3 shading_normal = n;
+    if (use_detail_maps) {
+        vec3 t = texture(normal_texture, v_uv).rgb * 2.0 - 1.0;
+        float relief = 1.6 * (1.0 - water);
+        shading_normal = normalize(east * t.x * relief + north * t.y * relief + n * max(t.z, 0.2));
+    }
+
+    float ndl_geo = dot(n, sun);
+    float day = smoothstep(-0.10, 0.12, ndl_geo);
+    float diffuse = max(dot(shading_normal, sun), 0.0);
+    // Softer than Lambert near the terminator, as the real sky light fills it.
+    float light = mix(diffuse, sqrt(diffuse), 0.35) * day;
+
+    float cloud_shadow = 1.0;
+    if (use_cloud_shadow) {
+        // The shadow falls a little away from the sun.
+        vec2 shift = vec2(dot(-sun, east), -dot(-sun, north)) * vec2(0.0012, 0.0024);
+        cloud_shadow = 1.0 - 0.45 * texture(cloud_shadow_texture, v_uv + shift).r;
+    }
+
+    // Warm light near the terminator.
+    vec3 sun_color = mix(vec3(1.0, 0.62, 0.38), vec3(1.0, 0.98, 0.95), smoothstep(0.0, 0.35, ndl_geo));
+    vec3 color = albedo * sun_color * (light * cloud_shadow * 1.08 + 0.015);
+
+    // Ocean glint.
+    if (water > 0.01) {
+        vec3 h = normalize(sun + view);
+        float spec = pow(max(dot(n, h), 0.0), 70.0);
+        float fresnel = 0.04 + 0.96 * pow(1.0 - max(dot(n, view), 0.0), 5.0);
+        color += sun_color * water * day * cloud_shadow * (spec * 0.85 + fresnel * 0.08);
+    }
+
+    // Night side: city lights, and country colours faintly, so the map stays readable.
+    float night = 1.0 - smoothstep(-0.18, 0.05, ndl_geo);
+    if (use_night_texture) {
+        vec3 lights = texture(night_texture, v_uv).rgb;
+        lights = lights * lights * vec3(1.0, 0.88, 0.62) * night_intensity * 1.6;
+        color += lights * night * (use_cloud_shadow ? mix(1.0, cloud_shadow, 0.8) : 1.0);
+    }
+    if (use_countries && index != 0) {
+        vec3 tint = palette.rgb * clamp(palette.a * overlay_strength, 0.0, 1.0) * 0.22;
+        if (index == selected_country) tint += SELECT_TINT * 0.16;
+        if (index == hovered_country) tint += vec3(0.10);
+        color += tint * night;
+    }
+    if (!use_day_texture)
+        color += albedo * 0.18 * night; // the plain surface stays visible at night
+
+    // Graticule every 15 degrees.
+    if (show_graticule) {
+        float lat_deg = degrees(lat), lon_deg = degrees(lon);
+        float lat_px = length(vec2(uv_dx.y, uv_dy.y)) * 180.0;
+        float lon_px = length(vec2(uv_dx.x, uv_dy.x)) * 360.0;
+        float d_lat = grid_px(lat_deg, 15.0, lat_px);
+        float d_lon = grid_px(lon_deg, 15.0, lon_px);
+        // Meridians thin out towards the poles, where they crowd together.
+        float meridian_fade = 1.0 - smoothstep(75.0, 88.0, abs(lat_deg));
+        float line = max(1.0 - smoothstep(0.4, 1.4, d_lat), (1.0 - smoothstep(0.4, 1.4, d_lon)) * meridian_fade);
+        float strength = use_day_texture ? 0.16 : 0.45;
+        vec3 grid_color = use_day_texture ? vec3(0.8, 0.9, 1.0) : vec3(0.55, 0.75, 0.95);
+        color = mix(color, grid_color * max(light, 0.35), line * strength);
+    }
+
+    if (border) color = mix(color, vec3(0.95, 0.97, 1.0) * max(light, 0.45), 0.75);
+    else if (coast) color = mix(color, vec3(0.7, 0.85, 1.0) * max(light, 0.4), 0.35);
+
+    // Haze of the atmosphere over the lit limb.
+    float rim = pow(1.0 - max(dot(n, view), 0.0), 2.5);
+    color += HAZE * rim * 0.55 * smoothstep(-0.15, 0.4, ndl_geo);
+
+    frag_color = vec4(color, 1.0);
+}

@@ -1,0 +1,79 @@
+#include "BorderLayer.h"
+
+#include "AppPaths.h"
+#include "BorderFile.h"
+#include "Mesh.h"
+#include "MeshNode.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QVector4D>
+
+const BorderLayer::Style& BorderLayer::style_for(quint32 kind)
+{
+    return kind < STYLES.size() ? STYLES[kind] : STYLES[LAND];
+}
+
+BorderLayer::BorderLayer(RenderNode* parent) : RenderNode(parent)
+{
+    setObjectName(QStringLiteral("BorderLayer"));
+}
+
+bool BorderLayer::load_borders(const QString& path)
+{
+    const QString resolved = QDir::isAbsolutePath(path) ? path : AppPaths::asset(path);
+    const BorderFile file = BorderFile::read(resolved);
+    if (!file.ok()) {
+        const QString message = file.message(resolved);
+        if (file.is_warning())
+            qWarning().noquote() << message;
+        else
+            qCritical().noquote() << message;
+        return false;
+    }
+    for (const BorderFile::Layer& layer : file.layers()) {
+        if (layer.vertex_count <= 0)
+            continue;
+        Mesh::Arrays arrays;
+        const size_t n = static_cast<size_t>(layer.vertex_count);
+        arrays.positions.reserve(n);
+        arrays.normals.reserve(n);
+        arrays.uvs.reserve(n);
+        for (size_t i = 0; i < n; ++i) {
+            arrays.positions.emplace_back(layer.positions[i * 3], layer.positions[i * 3 + 1],
+                                          layer.positions[i * 3 + 2]);
+            arrays.normals.emplace_back(layer.sides[i * 3], layer.sides[i * 3 + 1], layer.sides[i * 3 + 2]);
+            arrays.uvs.emplace_back(layer.uvs[i * 2], layer.uvs[i * 2 + 1]);
+        }
+        arrays.indices.assign(layer.indices.begin(), layer.indices.end());
+        auto mesh = std::make_shared<Mesh>();
+        // The lines hug the sphere; a fixed box saves measuring them and covers the lift.
+        mesh->set_custom_aabb({-1.1f, -1.1f, -1.1f}, {1.1f, 1.1f, 1.1f});
+        mesh->set_arrays(std::move(arrays));
+        mesh->set_keep_arrays(false);
+
+        const Style& style = style_for(layer.kind);
+        auto material = Material::custom(QString::fromLatin1(SHADER));
+        material->transparent = true;
+        material->render_priority = style.draw_order;
+        material->cull = Material::Cull::None;
+        material->set_parameter(QStringLiteral("line_color"), QVector4D(style.r, style.g, style.b, style.a));
+        material->set_parameter(QStringLiteral("line_width_px"), style.line_width_px);
+        material->set_parameter(QStringLiteral("dash_km"), style.dash_km);
+        _materials.insert(layer.kind, material);
+        _all_materials.push_back(material);
+
+        auto* node = add_child(std::make_unique<MeshNode>(mesh, material));
+        node->cast_shadow = false;
+        node->setObjectName(QStringLiteral("BorderMesh%1").arg(layer.kind));
+    }
+    _loaded = true;
+    return true;
+}
+
+void BorderLayer::set_opacity(double opacity)
+{
+    // Every block's material, also those whose kind a later block took over.
+    for (const auto& material : _all_materials)
+        material->set_parameter(QStringLiteral("opacity"), opacity);
+}

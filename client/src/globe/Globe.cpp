@@ -1,0 +1,276 @@
+#include "Globe.h"
+
+#include "AppPaths.h"
+#include "BorderLayer.h"
+#include "CountryMap.h"
+#include "GeoMath.h"
+#include "MeshNode.h"
+#include "PrimitiveMeshes.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+std::shared_ptr<Texture> load_map(const QString& relative)
+{
+    const QString path = QDir::isAbsolutePath(relative) ? relative : AppPaths::asset(relative);
+    // A missing file only switches a feature off.
+    return Texture::load(path, Texture::Filter::LinearMipmap, Texture::Wrap::RepeatXClampY);
+}
+
+std::shared_ptr<Texture> palette_texture(const QImage& palette)
+{
+    if (palette.isNull())
+        return Texture::from_bytes(1, 1, 4, QByteArray(4, '\0'));
+    return Texture::from_image(palette, Texture::Filter::Nearest, Texture::Wrap::Clamp);
+}
+
+} // namespace
+
+Globe::Globe(RenderNode* parent) : RenderNode(parent)
+{
+    setObjectName(QStringLiteral("Globe"));
+    _earth_material = Material::custom(QStringLiteral("globe/earth"));
+    _atmosphere_material = Material::custom(QStringLiteral("globe/atmosphere"));
+}
+
+Globe::~Globe() = default;
+
+QString Globe::_map_path(const QString& path) const
+{
+    if (!is_mobile)
+        return path;
+    QString p = path;
+    p.replace(QStringLiteral("/earth/"), QStringLiteral("/earth/mobile/"));
+    return p;
+}
+
+void Globe::build()
+{
+    if (_built)
+        return;
+    _built = true;
+    const int segments = std::clamp(radial_segments, 32, 512);
+    const int ring_count = std::clamp(rings, 16, 256);
+    Material& earth = *_earth_material;
+
+    // 1. Surface.
+    const QString day_path = _map_path(day_texture_path);
+    const auto day = load_map(day_path);
+    _has_day_texture = day != nullptr;
+    earth.set_texture(QStringLiteral("day_texture"), day);
+    earth.set_parameter(QStringLiteral("use_day_texture"), _has_day_texture);
+    const auto normal = load_map(QString::fromLatin1(NORMAL_TEXTURE_PATH));
+    const auto specular = load_map(QString::fromLatin1(SPECULAR_TEXTURE_PATH));
+    const bool details = normal && specular;
+    if (details) {
+        earth.set_texture(QStringLiteral("normal_texture"), normal);
+        earth.set_texture(QStringLiteral("specular_texture"), specular);
+        earth.set_parameter(QStringLiteral("use_detail_maps"), true);
+    }
+    const auto night = load_map(_map_path(night_texture_path));
+    earth.set_texture(QStringLiteral("night_texture"), night);
+    earth.set_parameter(QStringLiteral("use_night_texture"), night != nullptr);
+    earth.set_parameter(QStringLiteral("show_graticule"), _show_graticule);
+    earth.set_parameter(QStringLiteral("sun_direction"), _sun_direction);
+    earth.set_parameter(QStringLiteral("night_intensity"), 1.0);
+    earth.set_parameter(QStringLiteral("use_countries"), false);
+    earth.set_parameter(QStringLiteral("use_vector_borders"), false);
+    earth.set_parameter(QStringLiteral("selected_country"), 0);
+    earth.set_parameter(QStringLiteral("hovered_country"), 0);
+    earth.set_parameter(QStringLiteral("overlay_strength"), 0.0);
+    earth.set_parameter(QStringLiteral("use_cloud_shadow"), false);
+    auto sphere = PrimitiveMeshes::sphere(static_cast<float>(RADIUS), segments, ring_count);
+    _surface = add_child(std::make_unique<MeshNode>(sphere, _earth_material));
+    _surface->setObjectName(QStringLiteral("Surface"));
+    if (!_has_day_texture)
+        qWarning().noquote() << QStringLiteral("Globe: Keine Tagtextur unter '%1' – Gradnetz-Fallback aktiv.")
+                                    .arg(day_path);
+
+    // 2. Clouds.
+    if (const auto clouds = load_map(_map_path(clouds_texture_path))) {
+        earth.set_texture(QStringLiteral("cloud_shadow_texture"), clouds);
+        earth.set_parameter(QStringLiteral("use_cloud_shadow"), true);
+        auto material = Material::custom(QStringLiteral("globe/clouds"));
+        material->set_texture(QStringLiteral("cloud_texture"), clouds);
+        material->set_parameter(QStringLiteral("sun_direction"), _sun_direction);
+        material->transparent = true;
+        auto mesh = PrimitiveMeshes::sphere(static_cast<float>(CLOUD_RADIUS), segments, ring_count);
+        _clouds = add_child(std::make_unique<MeshNode>(mesh, material));
+        _clouds->setObjectName(QStringLiteral("Clouds"));
+        _clouds->cast_shadow = false;
+        _update_clouds_visibility();
+    }
+
+    // 3. Atmosphere: the inner side of the shell, added to what lies behind it.
+    _atmosphere_material->set_parameter(QStringLiteral("sun_direction"), _sun_direction);
+    _atmosphere_material->transparent = true;
+    _atmosphere_material->blend = Material::Blend::Additive;
+    _atmosphere_material->cull = Material::Cull::Front;
+    _atmosphere_material->render_priority = 10;
+    _atmosphere = add_child(std::make_unique<MeshNode>(
+        PrimitiveMeshes::sphere(static_cast<float>(ATMOSPHERE_RADIUS), 128, 64), _atmosphere_material));
+    _atmosphere->setObjectName(QStringLiteral("Atmosphere"));
+    _atmosphere->cast_shadow = false;
+
+    // 4. Marker.
+    auto marker_material = Material::unlit(QColor::fromRgbF(1.0f, 0.85f, 0.2f));
+    marker_material->depth_test = true;
+    _marker = add_child(std::make_unique<MeshNode>(PrimitiveMeshes::sphere(0.004f, 16, 8), marker_material));
+    _marker->setObjectName(QStringLiteral("Marker"));
+    _marker->cast_shadow = false;
+    _marker->set_visible(false);
+}
+
+void Globe::set_show_graticule(bool show)
+{
+    _show_graticule = show;
+    _earth_material->set_parameter(QStringLiteral("show_graticule"), show);
+}
+
+void Globe::set_show_clouds(bool show)
+{
+    _show_clouds = show;
+    _update_clouds_visibility();
+}
+
+void Globe::set_clouds_near(bool hidden)
+{
+    _clouds_hidden_near = hidden;
+    _update_clouds_visibility();
+}
+
+void Globe::_update_clouds_visibility()
+{
+    if (_clouds)
+        _clouds->set_visible(_show_clouds && !_clouds_hidden_near);
+}
+
+std::shared_ptr<Material> Globe::clouds_material() const
+{
+    return _clouds ? _clouds->material() : nullptr;
+}
+
+void Globe::set_country_map(const CountryMap& country_map, const QImage& palette, double overlay_strength)
+{
+    set_country_map(Texture::from_index_image(country_map.id_texture()), palette_texture(palette), overlay_strength);
+}
+
+void Globe::set_country_map(std::shared_ptr<Texture> id_texture, std::shared_ptr<Texture> palette,
+                            double overlay_strength)
+{
+    if (id_texture)
+        id_texture->set_keep_bytes(false); // the country map keeps its own copy for point queries
+    _earth_material->set_texture(QStringLiteral("country_ids"), std::move(id_texture));
+    set_country_palette(std::move(palette), overlay_strength);
+    _earth_material->set_parameter(QStringLiteral("use_countries"), true);
+}
+
+void Globe::set_country_palette(const QImage& palette, double overlay_strength)
+{
+    set_country_palette(palette_texture(palette), overlay_strength);
+}
+
+void Globe::set_country_palette(std::shared_ptr<Texture> palette, double overlay_strength)
+{
+    if (!palette)
+        palette = palette_texture(QImage());
+    _earth_material->set_texture(QStringLiteral("country_palette"), std::move(palette));
+    _earth_material->set_parameter(QStringLiteral("overlay_strength"), overlay_strength);
+}
+
+bool Globe::load_vector_borders(const QString& path)
+{
+    if (_border_layer)
+        return true; // added at most once
+    auto layer = std::make_unique<BorderLayer>();
+    const bool ok = path.isEmpty() ? layer->load_borders() : layer->load_borders(path);
+    if (!ok)
+        return false; // the layer and any meshes it built are discarded
+    _border_layer = add_child(std::move(layer));
+    _earth_material->set_parameter(QStringLiteral("use_vector_borders"), true);
+    return true;
+}
+
+void Globe::set_selected_country(int index)
+{
+    _earth_material->set_parameter(QStringLiteral("selected_country"), index);
+}
+
+void Globe::set_hovered_country(int index)
+{
+    _earth_material->set_parameter(QStringLiteral("hovered_country"), index);
+}
+
+void Globe::set_sun_direction(const QVector3D& direction)
+{
+    const QVector3D d = direction.normalized();
+    if (d.isNull())
+        return;
+    _sun_direction = d;
+    _earth_material->set_parameter(QStringLiteral("sun_direction"), d);
+    _atmosphere_material->set_parameter(QStringLiteral("sun_direction"), d);
+    // The clouds are lit by the same sun.
+    if (auto clouds = clouds_material())
+        clouds->set_parameter(QStringLiteral("sun_direction"), d);
+}
+
+Globe::Hit Globe::pick(const QVector3D& ray_origin, const QVector3D& ray_direction) const
+{
+    const QMatrix4x4& placement = global_transform();
+    bool invertible = false;
+    const QMatrix4x4 inverse = placement.inverted(&invertible);
+    if (!invertible)
+        return {};
+    // In doubles: a grazing ray decides on a discriminant near 0.
+    const QVector3D of = inverse.map(ray_origin);
+    const QVector3D df = inverse.mapVector(ray_direction);
+    const double ox = of.x(), oy = of.y(), oz = of.z();
+    double dx = df.x(), dy = df.y(), dz = df.z();
+    const double len = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (len <= 0.0)
+        return {};
+    dx /= len;
+    dy /= len;
+    dz /= len;
+    const double b = ox * dx + oy * dy + oz * dz;
+    const double c = ox * ox + oy * oy + oz * oz - RADIUS * RADIUS;
+    const double discriminant = b * b - c;
+    if (discriminant < 0.0)
+        return {};
+    const double t = -b - std::sqrt(discriminant);
+    if (t < 0.0)
+        return {};
+    const QVector3D local(static_cast<float>(ox + t * dx), static_cast<float>(oy + t * dy),
+                          static_cast<float>(oz + t * dz));
+    const GeoMath::LatLon ll = GeoMath::vector_to_lat_lon(local);
+    Hit hit;
+    hit.hit = true;
+    hit.position = placement.map(local);
+    hit.lat = ll.lat;
+    hit.lon = ll.lon;
+    return hit;
+}
+
+void Globe::show_marker(double lat_deg, double lon_deg)
+{
+    if (!_marker)
+        return;
+    _marker->set_position(GeoMath::lat_lon_to_vector(lat_deg, lon_deg) * static_cast<float>(RADIUS + MARKER_LIFT));
+    _marker->set_visible(true);
+}
+
+void Globe::hide_marker()
+{
+    if (_marker)
+        _marker->set_visible(false);
+}
+
+void Globe::set_night_intensity(double intensity)
+{
+    _earth_material->set_parameter(QStringLiteral("night_intensity"), intensity);
+}

@@ -1,0 +1,116 @@
+#pragma once
+// The Earth in the 3D scene: the surface sphere of radius 1 at the origin of
+// the globe frame with the earth shader, a slightly larger cloud sphere, an
+// atmosphere shell and a small selection marker. It carries the country
+// overlay (the palette read through the country id raster, with the selected
+// and hovered country highlighted) and turns rays into latitude and
+// longitude. Layers drawn on or above the Earth are its children.
+//
+// Everything that changes at run time (highlights, palette, sun, night
+// lights, graticule, clouds) only sets shader parameters or visibility; the
+// geometry is built once in build().
+
+#include "Material.h"
+#include "RenderNode.h"
+#include "Texture.h"
+
+#include <QImage>
+#include <QString>
+#include <QVector3D>
+#include <memory>
+
+class BorderLayer;
+class CountryMap;
+class MeshNode;
+
+class Globe : public RenderNode {
+    Q_OBJECT
+public:
+    static constexpr double RADIUS = 1.0;
+    static constexpr double CLOUD_RADIUS = 1.006;
+    static constexpr double ATMOSPHERE_RADIUS = 1.035;
+    static constexpr double MARKER_LIFT = 0.0015;
+    static constexpr const char* NORMAL_TEXTURE_PATH = "textures/earth/earth_normal.jpg";
+    static constexpr const char* SPECULAR_TEXTURE_PATH = "textures/earth/earth_specular.jpg";
+
+    struct Hit {
+        bool hit = false;
+        QVector3D position;   // scene coordinates
+        double lat = 0.0;     // degrees
+        double lon = 0.0;
+        explicit operator bool() const { return hit; }
+    };
+
+    explicit Globe(RenderNode* parent = nullptr);
+    ~Globe() override;
+
+    // Settings, read by build(). Paths are relative to the client folder (or absolute).
+    int radial_segments = 256;  // 32..512
+    int rings = 128;            // 16..256
+    QString day_texture_path = QStringLiteral("textures/earth/earth_day.jpg");
+    QString night_texture_path = QStringLiteral("textures/earth/earth_night.jpg");
+    QString clouds_texture_path = QStringLiteral("textures/earth/earth_clouds.jpg");
+    // A mobile device loads the three maps from "textures/earth/mobile/".
+    bool is_mobile = false;
+
+    void set_show_graticule(bool show);
+    bool show_graticule() const { return _show_graticule; }
+    void set_show_clouds(bool show);
+    bool show_clouds() const { return _show_clouds; }
+
+    // Builds the spheres, the marker and the materials (once; later calls do nothing).
+    void build();
+    bool is_built() const { return _built; }
+
+    void set_country_map(const CountryMap& country_map, const QImage& palette, double overlay_strength);
+    void set_country_map(std::shared_ptr<Texture> id_texture, std::shared_ptr<Texture> palette,
+                         double overlay_strength);
+    void set_country_palette(const QImage& palette, double overlay_strength);
+    void set_country_palette(std::shared_ptr<Texture> palette, double overlay_strength);
+    // Creates the border layer and loads the default border file; true on success.
+    bool load_vector_borders(const QString& path = QString());
+    BorderLayer* border_layer() const { return _border_layer; }
+
+    void set_selected_country(int index);
+    void set_hovered_country(int index);
+    // Normalised; the direction from the Earth's centre to the sun, globe frame.
+    void set_sun_direction(const QVector3D& direction);
+    QVector3D sun_direction() const { return _sun_direction; }
+    bool has_day_texture() const { return _has_day_texture; }
+
+    // Where a ray (scene coordinates) first hits the surface sphere.
+    Hit pick(const QVector3D& ray_origin, const QVector3D& ray_direction) const;
+
+    void show_marker(double lat_deg, double lon_deg);
+    void hide_marker();
+    // Clouds show exactly while show_clouds is set and `hidden` is false.
+    void set_clouds_near(bool hidden);
+    void set_night_intensity(double intensity);
+
+    // The parts, for the layers and tests.
+    const std::shared_ptr<Material>& earth_material() const { return _earth_material; }
+    const std::shared_ptr<Material>& atmosphere_material() const { return _atmosphere_material; }
+    std::shared_ptr<Material> clouds_material() const;
+    MeshNode* surface() const { return _surface; }
+    MeshNode* cloud_sphere() const { return _clouds; }
+    MeshNode* atmosphere() const { return _atmosphere; }
+    MeshNode* marker() const { return _marker; }
+
+private:
+    QString _map_path(const QString& path) const;
+    void _update_clouds_visibility();
+
+    std::shared_ptr<Material> _earth_material;
+    std::shared_ptr<Material> _atmosphere_material;
+    MeshNode* _surface = nullptr;
+    MeshNode* _clouds = nullptr;
+    MeshNode* _atmosphere = nullptr;
+    MeshNode* _marker = nullptr;
+    BorderLayer* _border_layer = nullptr;
+    QVector3D _sun_direction{0, 0, -1};
+    bool _show_graticule = true;
+    bool _show_clouds = true;
+    bool _clouds_hidden_near = false;
+    bool _has_day_texture = false;
+    bool _built = false;
+};

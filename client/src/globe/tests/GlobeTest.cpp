@@ -1,0 +1,213 @@
+#include "BorderLayer.h"
+#include "GeoMath.h"
+#include "Globe.h"
+#include "GlobeTestSupport.h"
+#include "MeshNode.h"
+
+#include <QtMath>
+#include <gtest/gtest.h>
+
+using namespace globetest;
+
+namespace {
+
+std::unique_ptr<Globe> small_globe()
+{
+    auto g = std::make_unique<Globe>();
+    g->radial_segments = 32;
+    g->rings = 16;
+    return g;
+}
+
+} // namespace
+
+TEST(GlobePick, RaysAgainstTheSurfaceSphere)
+{
+    Globe globe;
+    struct Row {
+        const char* name;
+        QVector3D origin, direction;
+        bool hit;
+        QVector3D position;
+    };
+    const Row rows[] = {
+        {"head on", {0, 0, -3}, {0, 0, 1}, true, {0, 0, -1}},
+        {"unnormalised direction", {0, 0, -3}, {0, 0, 7}, true, {0, 0, -1}},
+        {"grazing", {1, 0, -3}, {0, 0, 1}, true, {1, 0, 0}},
+        {"just past", {1.0001f, 0, -3}, {0, 0, 1}, false, {}},
+        {"pointing away", {0, 0, -3}, {0, 0, -1}, false, {}},
+        {"from inside", {0, 0, 0.5f}, {0, 0, 1}, false, {}},
+        {"north pole axis", {0, 4, 0}, {0, -1, 0}, true, {0, 1, 0}},
+    };
+    for (const Row& r : rows) {
+        const Globe::Hit hit = globe.pick(r.origin, r.direction);
+        EXPECT_EQ(hit.hit, r.hit) << r.name;
+        if (r.hit) {
+            EXPECT_NEAR((hit.position - r.position).length(), 0, 1e-5) << r.name;
+        }
+    }
+    EXPECT_NEAR(globe.pick({0, 4, 0}, {0, -1, 0}).lat, 90.0, 1e-9);
+    const Globe::Hit lon0 = globe.pick({0, 0, -3}, {0, 0, 1});
+    EXPECT_NEAR(lon0.lat, 0, 1e-9);
+    EXPECT_NEAR(lon0.lon, 0, 1e-9);
+}
+
+TEST(GlobePick, MovedAndTurnedGlobeStillGivesGeographicCoordinates)
+{
+    RenderNode scene;
+    Globe* globe = scene.add_child(small_globe());
+    QMatrix4x4 placement;
+    placement.translate(5, -2, 1);
+    placement.rotate(70, 0, 1, 0);
+    globe->set_transform(placement);
+    // Aim at Berlin from 2 radii above it.
+    const QVector3D berlin = placement.map(GeoMath::lat_lon_to_vector(52.52, 13.405));
+    const QVector3D origin = placement.map(GeoMath::lat_lon_to_vector(52.52, 13.405) * 3.0f);
+    const Globe::Hit hit = globe->pick(origin, berlin - origin);
+    ASSERT_TRUE(hit.hit);
+    EXPECT_NEAR(hit.lat, 52.52, 1e-3);
+    EXPECT_NEAR(hit.lon, 13.405, 1e-3);
+    EXPECT_NEAR((hit.position - berlin).length(), 0, 1e-5);
+    EXPECT_NEAR((hit.position - QVector3D(5, -2, 1)).length(), 1.0, 1e-5);
+}
+
+TEST(Globe, WithoutTexturesItFallsBackToThePlainSurface)
+{
+    for (bool mobile : {false, true}) {
+        ClientDir client;
+        LogCapture log;
+        auto globe = small_globe();
+        globe->is_mobile = mobile;
+        globe->build();
+        EXPECT_FALSE(globe->has_day_texture());
+        const Material& earth = *globe->earth_material();
+        EXPECT_FALSE(earth.parameter(QStringLiteral("use_day_texture")).toBool());
+        EXPECT_FALSE(earth.parameter(QStringLiteral("use_night_texture")).toBool());
+        EXPECT_FALSE(earth.has_parameter(QStringLiteral("use_detail_maps")));
+        EXPECT_TRUE(earth.parameter(QStringLiteral("show_graticule")).toBool());
+        const QString path = mobile ? QStringLiteral("textures/earth/mobile/earth_day.jpg")
+                                    : QStringLiteral("textures/earth/earth_day.jpg");
+        EXPECT_EQ(log.warnings,
+                  QStringList{QStringLiteral("Globe: Keine Tagtextur unter '%1' – Gradnetz-Fallback aktiv.").arg(path)});
+        // No cloud texture: no clouds, and switching them changes nothing.
+        EXPECT_EQ(globe->cloud_sphere(), nullptr);
+        const size_t children = globe->children().size();
+        globe->set_show_clouds(true);
+        globe->set_clouds_near(false);
+        EXPECT_EQ(globe->children().size(), children);
+        EXPECT_FALSE(earth.has_parameter(QStringLiteral("cloud_shadow_texture")));
+    }
+}
+
+TEST(Globe, DetailMapsNeedBothReliefAndWater)
+{
+    for (const char* only : {"earth_normal.jpg", "earth_specular.jpg"}) {
+        ClientDir client;
+        client.add_texture(QString::fromLatin1(only), Qt::gray);
+        auto globe = small_globe();
+        globe->build();
+        EXPECT_FALSE(globe->earth_material()->has_parameter(QStringLiteral("use_detail_maps"))) << only;
+        EXPECT_FALSE(globe->earth_material()->texture(QStringLiteral("normal_texture"))) << only;
+    }
+    ClientDir client;
+    client.add_texture(QStringLiteral("earth_normal.jpg"), QColor(128, 128, 255));
+    client.add_texture(QStringLiteral("earth_specular.jpg"), Qt::white);
+    auto globe = small_globe();
+    globe->build();
+    EXPECT_TRUE(globe->earth_material()->parameter(QStringLiteral("use_detail_maps")).toBool());
+}
+
+TEST(Globe, TexturesFoundSwitchTheirFeaturesOn)
+{
+    ClientDir client;
+    for (const char* name : {"earth_day.jpg", "earth_night.jpg", "earth_clouds.jpg"})
+        client.add_texture(QString::fromLatin1(name), Qt::white);
+    LogCapture log;
+    auto globe = small_globe();
+    globe->build();
+    EXPECT_TRUE(log.warnings.isEmpty());
+    EXPECT_TRUE(globe->has_day_texture());
+    const Material& earth = *globe->earth_material();
+    EXPECT_TRUE(earth.parameter(QStringLiteral("use_day_texture")).toBool());
+    EXPECT_TRUE(earth.parameter(QStringLiteral("use_night_texture")).toBool());
+    EXPECT_TRUE(earth.texture(QStringLiteral("cloud_shadow_texture")));
+    ASSERT_NE(globe->cloud_sphere(), nullptr);
+    EXPECT_TRUE(globe->clouds_material()->texture(QStringLiteral("cloud_texture")));
+
+    // Clouds show exactly while show_clouds is on and they are not hidden near the ground.
+    struct Row {
+        bool show, near_hidden, visible;
+    };
+    for (const Row r : {Row{true, false, true}, Row{true, true, false}, Row{false, false, false},
+                        Row{false, true, false}}) {
+        globe->set_show_clouds(r.show);
+        globe->set_clouds_near(r.near_hidden);
+        EXPECT_EQ(globe->cloud_sphere()->is_visible(), r.visible) << r.show << r.near_hidden;
+    }
+    globe->set_show_graticule(false);
+    EXPECT_FALSE(earth.parameter(QStringLiteral("show_graticule")).toBool());
+}
+
+TEST(Globe, RunTimeChangesOnlySetParameters)
+{
+    ClientDir client;
+    client.add_texture(QStringLiteral("earth_clouds.jpg"), Qt::white);
+    auto globe = small_globe();
+    globe->build();
+    globe->set_sun_direction({0, 0, -5});
+    EXPECT_EQ(globe->earth_material()->parameter(QStringLiteral("sun_direction")).value<QVector3D>(),
+              QVector3D(0, 0, -1));
+    EXPECT_EQ(globe->atmosphere_material()->parameter(QStringLiteral("sun_direction")).value<QVector3D>(),
+              QVector3D(0, 0, -1));
+    globe->set_selected_country(7);
+    globe->set_hovered_country(3);
+    globe->set_night_intensity(2.5);
+    auto palette = Texture::from_bytes(2, 1, 4, QByteArray(8, '\x7f'));
+    globe->set_country_map(Texture::from_bytes(2, 2, 2, QByteArray(8, '\0')), palette, 0.7);
+    const Material& earth = *globe->earth_material();
+    EXPECT_EQ(earth.parameter(QStringLiteral("selected_country")).toInt(), 7);
+    EXPECT_EQ(earth.parameter(QStringLiteral("hovered_country")).toInt(), 3);
+    EXPECT_DOUBLE_EQ(earth.parameter(QStringLiteral("night_intensity")).toDouble(), 2.5);
+    EXPECT_TRUE(earth.parameter(QStringLiteral("use_countries")).toBool());
+    EXPECT_DOUBLE_EQ(earth.parameter(QStringLiteral("overlay_strength")).toDouble(), 0.7);
+    EXPECT_EQ(earth.texture(QStringLiteral("country_palette")), palette);
+    globe->set_country_palette(QImage(), 0.0);
+    EXPECT_DOUBLE_EQ(earth.parameter(QStringLiteral("overlay_strength")).toDouble(), 0.0);
+    EXPECT_TRUE(earth.parameter(QStringLiteral("use_countries")).toBool());
+    for (RenderNode* child : globe->children())
+        if (auto* m = qobject_cast<MeshNode*>(child))
+            EXPECT_EQ(m->mesh()->upload_count(), 0); // nothing was rebuilt (nor drawn yet)
+}
+
+TEST(Globe, MarkerSitsJustAboveTheSurface)
+{
+    auto globe = small_globe();
+    globe->build();
+    ASSERT_TRUE(globe->marker());
+    EXPECT_FALSE(globe->marker()->is_visible());
+    globe->show_marker(52.52, 13.405);
+    EXPECT_TRUE(globe->marker()->is_visible());
+    EXPECT_NEAR(globe->marker()->position().length(), 1.0015, 1e-6);
+    EXPECT_NEAR((globe->marker()->position().normalized() - GeoMath::lat_lon_to_vector(52.52, 13.405)).length(), 0,
+                1e-6);
+    globe->hide_marker();
+    EXPECT_FALSE(globe->marker()->is_visible());
+}
+
+TEST(Globe, VectorBordersAreAddedOnceAsAChild)
+{
+    BorderBytes b(1, 1);
+    add_meridian(b, BorderLayer::LAND, 0, -10, 10, 3);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("borders.bin"));
+    ASSERT_TRUE(BorderBytes::write(path, BorderBytes::zlib(b.data())));
+    auto globe = small_globe();
+    globe->build();
+    ASSERT_TRUE(globe->load_vector_borders(path));
+    ASSERT_NE(globe->border_layer(), nullptr);
+    EXPECT_EQ(globe->border_layer()->parent_node(), globe.get());
+    EXPECT_TRUE(globe->earth_material()->parameter(QStringLiteral("use_vector_borders")).toBool());
+    BorderLayer* first = globe->border_layer();
+    EXPECT_TRUE(globe->load_vector_borders(path));
+    EXPECT_EQ(globe->border_layer(), first);
+}
