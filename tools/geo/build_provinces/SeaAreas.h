@@ -32,7 +32,7 @@ struct SeaArea {
 class SeaAreas {
 public:
     static constexpr double BAND_DEG = 8.0;
-    static constexpr double SMALL_FRACTION = 0.25;
+    static constexpr double SMALL_FRACTION = 0.1;
     static constexpr double LAKE_MIN_KM2 = 5000.0;
     static constexpr int COAST_CLEARANCE = 8;
 
