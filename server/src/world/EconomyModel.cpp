@@ -209,7 +209,10 @@ void EconomyModel::step_day(CountryState& c)
     c.market_rate_pct = std::clamp(1.0 + 0.6 * std::max(0.0, c.inflation_pct) + risk, 0.3, 60.0);
     c.interest_rate_pct = approach(c.interest_rate_pct, c.market_rate_pct, 7.0);
 
-    // The deficit adds to the debt.
+    // The deficit adds to the debt; inflation erodes it (GDP is counted in
+    // constant dollars, the debt is nominal).
     refresh_budget(c);
-    c.debt_usd = std::max(0.0, c.debt_usd + c.deficit_pct_gdp / 100.0 * c.gdp_usd * dt);
+    // The real rate on the debt never falls below −3 %.
+    const double erosion = std::min(std::max(0.0, c.inflation_pct), c.interest_rate_pct + 3.0) / 100.0 * c.debt_usd;
+    c.debt_usd = std::max(0.0, c.debt_usd + (c.deficit_pct_gdp / 100.0 * c.gdp_usd - erosion) * dt);
 }

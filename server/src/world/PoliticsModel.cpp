@@ -59,7 +59,7 @@ void PoliticsModel::step_day(CountryState& c, int day)
         return;
     const double growth_gap = c.growth_pct - c.start_growth_pct;
     const double jobless = c.unemployment_pct - c.nairu_pct;
-    const double prices = std::max(0.0, c.inflation_pct - std::max(c.inflation_anchor_pct, 3.0));
+    const double prices = std::min(20.0, std::max(0.0, c.inflation_pct - std::max(c.inflation_anchor_pct, 3.0)));
     const double tax_shift = EconomyModel::tax_burden_pct(c) - c.ref_tax_burden_pct;
     const double welfare = (c.normalised_share(BudgetShare::Social) + c.normalised_share(BudgetShare::Health))
                          - (c.start_shares[0] + c.start_shares[1]);
