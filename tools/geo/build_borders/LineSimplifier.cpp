@@ -59,6 +59,30 @@ std::vector<Vec3> LineSimplifier::douglas_peucker(const std::vector<Vec3>& line,
             stack.emplace_back(at, j);
         }
     }
+    const bool closed = line.front() == line.back();
+    if (closed && std::count(keep.begin(), keep.end(), 1) < 4 && n >= 4) {
+        // The point farthest from the start, then the one farthest from that chord.
+        size_t a = 1, b = 0;
+        double da = -1.0, db = 0.0;
+        for (size_t k = 1; k + 1 < n; ++k) {
+            const double d = segment_distance(line[k], line[0], line[0]);
+            if (d > da) {
+                da = d;
+                a = k;
+            }
+        }
+        for (size_t k = 1; k + 1 < n; ++k) {
+            const double d = segment_distance(line[k], line[0], line[a]);
+            if (k != a && d > db) {
+                db = d;
+                b = k;
+            }
+        }
+        if (b != 0) {
+            std::fill(keep.begin(), keep.end(), 0);
+            keep[0] = keep[n - 1] = keep[a] = keep[b] = 1;
+        }
+    }
     std::vector<Vec3> out;
     for (size_t k = 0; k < n; ++k)
         if (keep[k]) out.push_back(line[k]);

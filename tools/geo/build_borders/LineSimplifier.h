@@ -15,6 +15,8 @@ public:
     static std::vector<Vec3> to_vectors(const std::vector<toolgeo::LonLat>& points);
     // Keeps the end points and every point that lies more than tolerance_km
     // from the chord of the points kept around it.
+    // A closed line (first point == last) keeps at least a triangle, so that
+    // small islands do not fold into a line out and back.
     static std::vector<Vec3> douglas_peucker(const std::vector<Vec3>& line, double tolerance_km);
     // Inserts great-circle points so that no segment is longer than max_km.
     static std::vector<Vec3> densify(const std::vector<Vec3>& line, double max_km);
