@@ -24,6 +24,10 @@ Application::Application(const QStringList& args, QObject* parent)
     _local_server = std::make_unique<LocalServer>(_net.get(), _state.get());
     _theme = std::make_unique<UiThemeRoot>();
     _window = std::make_unique<MainWindow>();
+    // Every request to end the program stops a running local server first.
+    _window->set_close_handler([server = _local_server.get()](std::function<void()> proceed) {
+        server->handle_close_request(std::move(proceed));
+    });
 }
 
 Application::~Application()
