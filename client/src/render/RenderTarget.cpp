@@ -63,7 +63,13 @@ QImage RenderTarget::read_image()
     if (!_draw)
         return {};
     _resolve();
-    QOpenGLFramebufferObject* source = _resolved ? _resolved.get() : _draw.get();
-    QImage image = source->toImage(false);
-    return image.convertToFormat(QImage::Format_RGB32);
+    auto* f = GlFunctions::get();
+    const GLuint source = _resolved ? _resolved->handle() : _draw->handle();
+    f->glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    QImage image(_size, QImage::Format_RGBA8888);
+    f->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    f->glReadPixels(0, 0, _size.width(), _size.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    f->glBindFramebuffer(GL_FRAMEBUFFER, _draw->handle());
+    // Rows come back bottom-up.
+    return image.mirrored(false, true).convertToFormat(QImage::Format_RGB32);
 }

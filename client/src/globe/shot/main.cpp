@@ -1,0 +1,120 @@
+// globe_shot: renders the globe with the game's data to a PNG, for looking
+// at it without starting the game. Needs a display (Xvfb works):
+//
+//   globe_shot --lat=50 --lon=10 --altitude-km=3000 --time=1774008000 --out=/tmp/globe.png
+//
+// --time is the game time (Unix seconds) that places the sun; --sun-lat and
+// --sun-lon place it directly. --hover=DEU and --select=FRA highlight
+// countries; --mode=N picks the map mode (0 political, 8 satellite).
+#include "AppPaths.h"
+#include "Camera.h"
+#include "CountryMap.h"
+#include "GeoMath.h"
+#include "Globe.h"
+#include "MapModes.h"
+#include "OffscreenRenderer.h"
+#include "Scene.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QSurfaceFormat>
+#include <QTextStream>
+#include <cmath>
+
+int main(int argc, char** argv)
+{
+    QSurfaceFormat format;
+    format.setVersion(3, 3);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setDepthBufferSize(24);
+    QSurfaceFormat::setDefaultFormat(format);
+    QApplication app(argc, argv);
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption lat_opt("lat", "Latitude below the camera.", "deg", "50");
+    const QCommandLineOption lon_opt("lon", "Longitude below the camera.", "deg", "10");
+    const QCommandLineOption alt_opt("altitude-km", "Camera altitude.", "km", "3000");
+    const QCommandLineOption time_opt("time", "Game time (Unix seconds) for the sun.", "s", "1774008000");
+    const QCommandLineOption sun_lat_opt("sun-lat", "Subsolar latitude (overrides --time).", "deg");
+    const QCommandLineOption sun_lon_opt("sun-lon", "Subsolar longitude (overrides --time).", "deg");
+    const QCommandLineOption size_opt("size", "Image size.", "WxH", "1600x1000");
+    const QCommandLineOption out_opt("out", "PNG file.", "path", "globe.png");
+    const QCommandLineOption mode_opt("mode", "Map mode (0..8).", "n", "0");
+    const QCommandLineOption hover_opt("hover", "Hovered country code.", "code");
+    const QCommandLineOption select_opt("select", "Selected country code.", "code");
+    const QCommandLineOption samples_opt("samples", "Multisampling.", "n", "4");
+    const QCommandLineOption no_borders_opt("no-borders", "Without the vector borders.");
+    const QCommandLineOption fov_opt("fov", "Vertical field of view.", "deg", "50");
+    parser.addOptions({lat_opt, lon_opt, alt_opt, time_opt, sun_lat_opt, sun_lon_opt, size_opt, out_opt, mode_opt,
+                       hover_opt, select_opt, samples_opt, no_borders_opt, fov_opt});
+    parser.process(app);
+    QTextStream err(stderr);
+
+    const QStringList wh = parser.value(size_opt).split(QLatin1Char('x'));
+    const QSize size(wh.value(0).toInt(), wh.value(1).toInt());
+    if (size.isEmpty() || size.width() > 8192 || size.height() > 8192) {
+        err << "globe_shot: invalid --size\n";
+        return 2;
+    }
+
+    OffscreenRenderer renderer;
+    if (!renderer.is_valid()) {
+        err << "globe_shot: no OpenGL 3.3 context (is a display set?)\n";
+        return 1;
+    }
+    Scene scene;
+    scene.set_sky_panorama(Texture::load(AppPaths::asset(QStringLiteral("textures/earth/stars.jpg"))), 0.55f);
+    auto* globe = scene.root()->add_child(std::make_unique<Globe>());
+    QElapsedTimer timer;
+    timer.start();
+    globe->build();
+    const auto country_map = CountryMap::load_from(AppPaths::asset(QString::fromLatin1(CountryMap::DEFAULT_META_PATH)));
+    const int mode = parser.value(mode_opt).toInt();
+    if (country_map) {
+        globe->set_country_map(*country_map, MapModes::build_palette(*country_map, mode),
+                               MapModes::overlay_strength(mode, globe->has_day_texture()));
+        if (parser.isSet(hover_opt))
+            globe->set_hovered_country(country_map->index_of(parser.value(hover_opt)));
+        if (parser.isSet(select_opt))
+            globe->set_selected_country(country_map->index_of(parser.value(select_opt)));
+    }
+    if (!parser.isSet(no_borders_opt))
+        globe->load_vector_borders();
+
+    GeoMath::LatLon sun;
+    if (parser.isSet(sun_lat_opt) || parser.isSet(sun_lon_opt))
+        sun = {parser.value(sun_lat_opt).toDouble(), parser.value(sun_lon_opt).toDouble()};
+    else
+        sun = GeoMath::subsolar_point(parser.value(time_opt).toDouble());
+    globe->set_sun_direction(GeoMath::lat_lon_to_vector(sun.lat, sun.lon));
+
+    // As the game scene drives the globe from the camera altitude.
+    const double altitude_km = parser.value(alt_opt).toDouble();
+    globe->set_clouds_near(altitude_km < 3000.0);
+    const double a = std::clamp(altitude_km / 6000.0, 0.0, 1.0);
+    globe->set_night_intensity(0.12 + (4.0 - 0.12) * std::pow(a, 1.5));
+
+    auto* camera = scene.root()->add_child(std::make_unique<Camera>());
+    camera->set_fov_deg(parser.value(fov_opt).toFloat());
+    camera->set_near(0.004f);
+    camera->set_far(40.0f);
+    const double distance = 1.0 + altitude_km / GeoMath::EARTH_RADIUS_KM;
+    camera->look_at(GeoMath::lat_lon_to_vector(parser.value(lat_opt).toDouble(), parser.value(lon_opt).toDouble()) *
+                        static_cast<float>(distance),
+                    {0, 0, 0});
+    const qint64 load_ms = timer.restart();
+
+    const QImage image = renderer.render(scene, *camera, size, parser.value(samples_opt).toInt());
+    const qint64 render_ms = timer.elapsed();
+    renderer.release_scene(scene);
+    if (image.isNull() || !image.save(parser.value(out_opt))) {
+        err << "globe_shot: could not write " << parser.value(out_opt) << "\n";
+        return 1;
+    }
+    QTextStream(stdout) << "globe_shot: " << parser.value(out_opt) << " (" << size.width() << "x" << size.height()
+                        << ", sun at " << sun.lat << ", " << sun.lon << ", load " << load_ms << " ms, first frame "
+                        << render_ms << " ms)\n";
+    return 0;
+}
