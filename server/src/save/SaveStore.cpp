@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QThread>
+#include <QtGlobal>
 
 SaveStore::SaveStore(const QString& save_dir, const QString& game_name)
 {
@@ -68,6 +69,7 @@ bool SaveStore::save(const QJsonObject& doc, QString& error, qint64 stall_ms)
     bool ok = f.write(bytes.constData(), half) == half;
     if (ok && stall_ms > 0) {
         f.flush();
+        qWarning("SaveStore: save paused halfway for %lld ms (testing aid)", static_cast<long long>(stall_ms));
         QThread::msleep(static_cast<unsigned long>(stall_ms));
     }
     ok = ok && f.write(bytes.constData() + half, bytes.size() - half) == bytes.size() - half;

@@ -26,8 +26,9 @@ bool ServerProcess::start(const QStringList& extra, const QString& data)
     for (int attempt = 0; attempt < 3; ++attempt) {
         _port = testsupport::free_port();
         QStringList args{QStringLiteral("-data"), data.isEmpty() ? real_data() : data,
-                         QStringLiteral("-addr"), QStringLiteral("127.0.0.1:%1").arg(_port),
-                         QStringLiteral("-save-dir"), save_root(), QStringLiteral("-quiet")};
+                         QStringLiteral("-addr"), QStringLiteral("127.0.0.1:%1").arg(_port), QStringLiteral("-quiet")};
+        if (!extra.contains(QStringLiteral("-save-dir")))
+            args << QStringLiteral("-save-dir") << save_root();
         bool has_name = extra.contains(QStringLiteral("-name"));
         if (!has_name)
             args << QStringLiteral("-name") << QStringLiteral("Testwelt");
