@@ -42,6 +42,9 @@ struct GlobeCameraTest : ::testing::Test {
         rig.attach(view);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // Hover moves reach only the active window.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         view->setFocus();
     }
 
