@@ -143,9 +143,10 @@ void main() {
     // Ocean glint.
     if (water > 0.01) {
         vec3 h = normalize(sun + view);
-        float spec = pow(max(dot(n, h), 0.0), 70.0);
+        float ndh = max(dot(n, h), 0.0);
+        float spec = pow(ndh, 160.0) * 0.55 + pow(ndh, 14.0) * 0.05;
         float fresnel = 0.04 + 0.96 * pow(1.0 - max(dot(n, view), 0.0), 5.0);
-        color += sun_color * water * day * cloud_shadow * (spec * 0.85 + fresnel * 0.08);
+        color += sun_color * water * day * cloud_shadow * (spec + fresnel * 0.08);
     }
 
     // Night side: city lights, and country colours faintly, so the map stays readable.

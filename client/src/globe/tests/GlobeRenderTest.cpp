@@ -1,0 +1,237 @@
+// The globe drawn for real (Xvfb): pixels where a fault would show.
+#include "AppPaths.h"
+#include "BorderLayer.h"
+#include "Camera.h"
+#include "CountryMap.h"
+#include "GeoMath.h"
+#include "Globe.h"
+#include "GlobeTestSupport.h"
+#include "MapModes.h"
+#include "OffscreenRenderer.h"
+#include "Scene.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace globetest;
+
+namespace {
+
+constexpr QSize SIZE(256, 256);
+
+int brightness(const QImage& img, QPoint p)
+{
+    const QColor c(img.pixel(p));
+    return c.red() + c.green() + c.blue();
+}
+
+// A globe scene with its own client folder, camera above a point.
+struct GlobeScene {
+    ClientDir client;
+    OffscreenRenderer renderer;
+    Scene scene;
+    Globe* globe = nullptr;
+    Camera* camera = nullptr;
+
+    explicit GlobeScene(const std::function<void(ClientDir&)>& textures = {})
+    {
+        if (textures)
+            textures(client);
+        globe = scene.root()->add_child(std::make_unique<Globe>());
+        globe->radial_segments = 128;
+        globe->rings = 64;
+        globe->build();
+        camera = scene.root()->add_child(std::make_unique<Camera>());
+        camera->set_near(0.004f);
+        camera->set_far(40.0f);
+        look_from(0, 0, 6000);
+    }
+    ~GlobeScene() { renderer.release_scene(scene); }
+
+    void look_from(double lat, double lon, double altitude_km)
+    {
+        const float d = static_cast<float>(1.0 + altitude_km / GeoMath::EARTH_RADIUS_KM);
+        camera->look_at(GeoMath::lat_lon_to_vector(lat, lon) * d, {0, 0, 0});
+        camera->set_viewport_size(QSizeF(SIZE));
+    }
+    QPoint screen_of(double lat, double lon) const
+    {
+        return camera->unproject_position(GeoMath::lat_lon_to_vector(lat, lon)).toPoint();
+    }
+    QImage shot() { return renderer.render(scene, *camera, SIZE, 0); }
+};
+
+const CountryMap* real_country_map()
+{
+    static const std::unique_ptr<CountryMap> map = CountryMap::load_from(
+        testsupport::source_dir() + QStringLiteral("/client/data/geo/countries.json"));
+    return map.get();
+}
+
+} // namespace
+
+TEST(GlobeRender, HoveredAndSelectedCountriesAreTintedAtTheirCapitals)
+{
+    const CountryMap* map = real_country_map();
+    ASSERT_TRUE(map) << "client/data/geo/countries.json";
+    GlobeScene s;
+    if (!s.renderer.is_valid())
+        GTEST_SKIP() << "no OpenGL 3.3 context";
+    s.globe->set_sun_direction(GeoMath::lat_lon_to_vector(50, 10));
+    s.globe->set_country_map(*map, MapModes::build_palette(*map, MapModes::POLITICAL),
+                             MapModes::overlay_strength(MapModes::POLITICAL, false));
+    s.look_from(50, 8, 3000);
+    const int deu = map->index_of(QStringLiteral("DEU"));
+    const int fra = map->index_of(QStringLiteral("FRA"));
+    ASSERT_GT(deu, 0);
+    const QJsonObject berlin = map->get_country(deu).value(QStringLiteral("capital")).toObject();
+    const QJsonObject paris = map->get_country(fra).value(QStringLiteral("capital")).toObject();
+    const QPoint pb = s.screen_of(berlin[QStringLiteral("lat")].toDouble(), berlin[QStringLiteral("lon")].toDouble());
+    const QPoint pp = s.screen_of(paris[QStringLiteral("lat")].toDouble(), paris[QStringLiteral("lon")].toDouble());
+    ASSERT_TRUE(QRect(QPoint(), SIZE).contains(pb));
+    ASSERT_TRUE(QRect(QPoint(), SIZE).contains(pp));
+
+    const QImage plain = s.shot();
+    s.globe->set_hovered_country(deu);
+    s.globe->set_selected_country(fra);
+    const QImage marked = s.shot();
+    EXPECT_GT(brightness(marked, pb), brightness(plain, pb) + 40);
+    EXPECT_GT(brightness(marked, pp), brightness(plain, pp) + 40);
+    // The selection tint is warm: more red than blue gained.
+    EXPECT_GT(QColor(marked.pixel(pp)).red() - QColor(plain.pixel(pp)).red(),
+              QColor(marked.pixel(pp)).blue() - QColor(plain.pixel(pp)).blue());
+    // Elsewhere nothing changed: Madrid.
+    const QPoint pm = s.screen_of(40.4, -3.7);
+    EXPECT_EQ(QColor(marked.pixel(pm)), QColor(plain.pixel(pm)));
+}
+
+TEST(GlobeRender, NightSideIsDarkerThanTheDaySide)
+{
+    GlobeScene s([](ClientDir& c) {
+        c.add_texture(QStringLiteral("earth_day.jpg"), QColor(60, 110, 60));
+        c.add_texture(QStringLiteral("earth_night.jpg"), QColor(10, 10, 10));
+    });
+    if (!s.renderer.is_valid())
+        GTEST_SKIP() << "no OpenGL 3.3 context";
+    ASSERT_TRUE(s.globe->has_day_texture());
+    // The sun over longitude 60 W: the view centre at 0 is lit, 100 E is night.
+    s.globe->set_sun_direction(GeoMath::lat_lon_to_vector(0, -40));
+    s.look_from(0, 30, 20000);
+    const QImage img = s.shot();
+    const QPoint day = s.screen_of(0, -20);
+    const QPoint night = s.screen_of(0, 80);
+    EXPECT_GT(brightness(img, day), 3 * brightness(img, night) + 30);
+    EXPECT_GT(QColor(img.pixel(day)).green(), QColor(img.pixel(day)).red());
+}
+
+TEST(GlobeRender, AtmosphereGlowsAroundTheLitLimbOnly)
+{
+    GlobeScene s;
+    if (!s.renderer.is_valid())
+        GTEST_SKIP() << "no OpenGL 3.3 context";
+    s.globe->set_sun_direction(GeoMath::lat_lon_to_vector(0, -90));
+    s.look_from(0, 0, 20000);
+    const QImage img = s.shot();
+    // Just beyond the left and right edges of the disc (west is lit, east is night).
+    const QPoint west_edge = s.screen_of(0, -89);
+    const QPoint east_edge = s.screen_of(0, 89);
+    const QPoint lit_glow(west_edge.x() - 3, west_edge.y());
+    const QPoint dark_glow(east_edge.x() + 3, east_edge.y());
+    EXPECT_GT(brightness(img, lit_glow), 120);
+    EXPECT_GT(QColor(img.pixel(lit_glow)).blue(), QColor(img.pixel(lit_glow)).red());
+    EXPECT_LT(brightness(img, dark_glow), brightness(img, lit_glow) / 4);
+    EXPECT_LT(brightness(img, QPoint(2, 2)), 10); // space stays black
+}
+
+TEST(GlobeRender, PlainSurfaceWithGraticuleWithoutTextures)
+{
+    GlobeScene s;
+    if (!s.renderer.is_valid())
+        GTEST_SKIP() << "no OpenGL 3.3 context";
+    ASSERT_FALSE(s.globe->has_day_texture());
+    // The sun off to the side, so the ocean's glint stays away from the probes.
+    s.globe->set_sun_direction(GeoMath::lat_lon_to_vector(30, 40));
+    s.look_from(0, 7.5, 6000);
+    const QImage img = s.shot();
+    // Between grid lines: a lit blue ocean, not black.
+    const QColor ocean(img.pixel(s.screen_of(7.5, 7.5)));
+    EXPECT_GT(ocean.blue(), ocean.red());
+    EXPECT_GT(ocean.blue(), 40);
+    // The equator is a grid line: brighter than the surface a few pixels off it.
+    const QPoint on = s.screen_of(0, 7.5);
+    EXPECT_GT(brightness(img, on), brightness(img, on + QPoint(0, 5)) + 30);
+    s.globe->set_show_graticule(false);
+    const QImage without = s.shot();
+    EXPECT_LT(std::abs(brightness(without, on) - brightness(without, on + QPoint(0, 5))), 10);
+}
+
+TEST(GlobeRender, BorderLinesKeepTheirPixelWidthAndDisputedOnesAreDashed)
+{
+    BorderBytes b(1, 2);
+    add_meridian(b, BorderLayer::LAND, 10, -40, 40, 80);
+    add_meridian(b, BorderLayer::DISPUTED, 20, -40, 40, 80);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("borders.bin"));
+    ASSERT_TRUE(BorderBytes::write(path, BorderBytes::zlib(b.data())));
+    GlobeScene s;
+    if (!s.renderer.is_valid())
+        GTEST_SKIP() << "no OpenGL 3.3 context";
+    ASSERT_TRUE(s.globe->load_vector_borders(path));
+    s.globe->set_show_graticule(false);
+    s.globe->set_sun_direction(GeoMath::lat_lon_to_vector(30, 50));
+
+    std::vector<int> widths;
+    for (double altitude : {1500.0, 12000.0}) {
+        s.look_from(0, 10, altitude);
+        const QImage img = s.shot();
+        const QPoint on = s.screen_of(0, 10);
+        EXPECT_GT(brightness(img, on), brightness(img, on + QPoint(4, 0)) + 60) << altitude;
+        EXPECT_GT(brightness(img, on), brightness(img, on - QPoint(4, 0)) + 60) << altitude;
+        const int surface = brightness(img, on + QPoint(6, 0));
+        int width = 0;
+        for (int dx = -5; dx <= 5; ++dx)
+            width += brightness(img, on + QPoint(dx, 0)) > surface + 150;
+        widths.push_back(width);
+    }
+    EXPECT_GE(widths[0], 1);
+    EXPECT_LE(widths[0], 2);
+    EXPECT_EQ(widths[0], widths[1]);
+
+    // Dashes of 25 km: from 1500 km up the disputed line alternates along its length.
+    s.look_from(0, 20, 1500);
+    const QImage img = s.shot();
+    const QPoint centre = s.screen_of(0, 20);
+    const int surface = brightness(img, centre + QPoint(6, 0));
+    int lit = 0, dark = 0;
+    for (int dy = -40; dy <= 40; ++dy) {
+        const int v = brightness(img, centre + QPoint(0, dy));
+        (v > surface + 100 ? lit : dark) += 1;
+    }
+    EXPECT_GT(lit, 15);
+    EXPECT_GT(dark, 15);
+    // The line colour is orange: red over blue.
+    bool orange = false;
+    for (int dy = -40; dy <= 40 && !orange; ++dy) {
+        const QColor c(img.pixel(centre + QPoint(0, dy)));
+        orange = c.red() > c.blue() + 40;
+    }
+    EXPECT_TRUE(orange);
+}
+
+TEST(GlobeRender, BordersBehindTheGlobeAreHidden)
+{
+    BorderBytes b(1, 1);
+    add_meridian(b, BorderLayer::LAND, 180, -40, 40, 80);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("borders.bin"));
+    ASSERT_TRUE(BorderBytes::write(path, BorderBytes::zlib(b.data())));
+    GlobeScene s;
+    if (!s.renderer.is_valid())
+        GTEST_SKIP() << "no OpenGL 3.3 context";
+    s.globe->set_show_graticule(false);
+    s.look_from(0, 0, 12000);
+    const QImage without = s.shot();
+    ASSERT_TRUE(s.globe->load_vector_borders(path));
+    const QImage with = s.shot();
+    EXPECT_EQ(with, without);
+}
