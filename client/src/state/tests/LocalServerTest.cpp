@@ -187,13 +187,7 @@ TEST_F(LocalServerTest, UnreachedServerIsKilledAfterTheLimit)
     ASSERT_GT(pid, 0);
     EXPECT_NE(net->state(), Net::ONLINE); // nobody listens on the local port
 
-    QStringList warnings;
-    static QStringList* sink = nullptr;
-    sink = &warnings;
-    auto previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtWarningMsg && sink)
-            *sink << text;
-    });
+    auto catcher = std::make_unique<WarningCatcher>();
     int stops = 0;
     server->stop([&] { ++stops; });
     server->stop([&] { ++stops; }); // waits behind the first
@@ -201,12 +195,11 @@ TEST_F(LocalServerTest, UnreachedServerIsKilledAfterTheLimit)
     EXPECT_EQ(stops, 0);
     EXPECT_TRUE(server->is_running());
     driver.step_many(20, 0.1);
-    qInstallMessageHandler(previous);
-    sink = nullptr;
+    const QStringList warnings = catcher->warnings;
+    catcher.reset();
     EXPECT_EQ(stops, 2);
     EXPECT_EQ(server->pid(), -1);
-    EXPECT_TRUE(warnings.contains(
-        QStringLiteral("Lokaler Server reagiert nicht – wird beendet (letzte Minute evtl. nicht gespeichert)")));
+    EXPECT_TRUE(warnings.contains(KILL_WARNING));
     EXPECT_TRUE(testsupport::wait_until([&] { return process_gone(pid); }));
     EXPECT_EQ(net->state(), Net::OFFLINE);
     EXPECT_FALSE(net->enabled());
