@@ -10,7 +10,8 @@ void main() {
     vec3 n = normalize(v_local);
     vec3 sun = normalize(sun_direction);
     float c = texture(cloud_texture, v_uv).r;
-    float cover = smoothstep(0.08, 0.85, c);
+    // Thin cloud stays see-through; only dense cover turns opaque.
+    float cover = pow(smoothstep(0.06, 0.95, c), 1.35);
     float ndl = dot(n, sun);
     float light = smoothstep(-0.12, 0.25, ndl) * (0.35 + 0.65 * max(ndl, 0.0));
     vec3 sun_color = mix(vec3(1.0, 0.6, 0.4), vec3(1.0), smoothstep(0.0, 0.3, ndl));
@@ -18,6 +19,6 @@ void main() {
     vec3 view = normalize(u_camera_position_local - v_local);
     float edge = 1.0 + 0.6 * pow(1.0 - max(dot(n, view), 0.0), 3.0);
     vec3 color = sun_color * (light * 1.02 + 0.01);
-    float alpha = clamp(cover * 0.92 * edge, 0.0, 0.97) * mix(0.35, 1.0, smoothstep(-0.2, 0.1, ndl));
+    float alpha = clamp(cover * 0.88 * edge, 0.0, 0.95) * mix(0.35, 1.0, smoothstep(-0.2, 0.1, ndl));
     frag_color = vec4(color, alpha);
 }

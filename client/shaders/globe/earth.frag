@@ -119,7 +119,7 @@ void main() {
     vec3 shading_normal = n;
     if (use_detail_maps) {
         vec3 t = texture(normal_texture, v_uv).rgb * 2.0 - 1.0;
-        float relief = 1.6 * (1.0 - water);
+        float relief = 0.9 * (1.0 - water);
         shading_normal = normalize(east * t.x * relief + north * t.y * relief + n * max(t.z, 0.2));
     }
 
