@@ -75,7 +75,7 @@ struct Harness {
     explicit Harness(bool dev)
     {
         // Refusals of nonsense are expected by the thousand; keep the output short.
-        QLoggingCategory::setFilterRules(QStringLiteral("veltriond.*=false\nqt.*=false"));
+        QLoggingCategory::setFilterRules(QStringLiteral("veltriond*=false\nqt*=false"));
         ServerOptions o;
         o.dev = dev;
         o.singleplayer = dev;
