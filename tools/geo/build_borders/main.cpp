@@ -9,7 +9,8 @@
 //   - edges between provinces of one country that another unit controls
 //     (Crimea, Northern Cyprus, Somaliland, Siachen; leases are not disputes),
 //   - shared edges along Natural Earth's disputed boundaries and lines of
-//     control (Kashmir, Korea, Golan, Western Sahara, ...), and
+//     control (Kashmir, Korea, Golan, Western Sahara, ...), or between two
+//     units whose common boundary is disputed throughout, and
 //   - Natural Earth's disputed-area lines (claims and breakaway regions).
 // Coastlines with all islands come from Natural Earth's coastline layer.
 //
@@ -155,10 +156,26 @@ int main(int argc, char** argv) {
         if (!admin1_units.contains(unit) && !holder.isEmpty()) edges.add(f.polygons, owner_id(holder, unit));
     }
 
+    // Disputed land lines, as geometry and as pairs of units: a pair whose
+    // every common line is disputed (Israel and Palestine, the two Koreas,
+    // Morocco and Western Sahara, ...) has only disputed edges, also where
+    // the older line layer strays from the polygons.
     SegmentProximity disputed_ref, claim_ref;
-    for (const GeoFeature& f : *land_lines)
-        if (is_disputed_land_line(f))
+    QHash<QString, std::pair<int, int>> pair_lines;  // "A/B" (sorted) -> (disputed, other)
+    auto pair_key = [](const QString& a, const QString& b) { return a < b ? a + u'/' + b : b + u'/' + a; };
+    for (const GeoFeature& f : *land_lines) {
+        auto& count = pair_lines[pair_key(f.text("adm0_a3_l"), f.text("adm0_a3_r"))];
+        if (is_disputed_land_line(f)) {
+            ++count.first;
             for (const Polyline& l : f.lines) disputed_ref.add_line(l.points);
+        } else {
+            ++count.second;
+        }
+    }
+    auto wholly_disputed = [&](const QString& a, const QString& b) {
+        const auto c = pair_lines.value(pair_key(a, b));
+        return c.first > 0 && c.second == 0;
+    };
     std::vector<std::vector<LonLat>> claims;
     QStringList dropped_claims;
     for (const GeoFeature& f : *disputed_lines) {
@@ -184,7 +201,7 @@ int main(int argc, char** argv) {
         };
         if (a.holder != b.holder) {
             if (along(claim_ref)) return NONE;  // drawn by the claim line itself
-            return along(disputed_ref) ? DISPUTED_EDGE : LAND_EDGE;
+            return wholly_disputed(a.de_facto, b.de_facto) || along(disputed_ref) ? DISPUTED_EDGE : LAND_EDGE;
         }
         const bool lease = unit_type.value(a.de_facto) == QLatin1String("Lease") ||
                            unit_type.value(b.de_facto) == QLatin1String("Lease");
