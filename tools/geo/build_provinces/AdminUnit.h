@@ -12,6 +12,8 @@ struct AdminUnit {
     QString name;        // German name where the source has one
     QString region;      // NE's higher-level grouping ("" when none)
     QString iso;         // ISO 3166-2 code or NE's stand-in
+    QString source_name; // the source's own "name"
+    QString type;        // "type_en" of the source: "Province", "City", ...
     double label_lat = 0.0;
     double label_lon = 0.0;
     std::vector<toolgeo::Polygon> polygons;

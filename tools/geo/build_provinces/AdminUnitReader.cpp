@@ -41,12 +41,25 @@ std::optional<AdminUnitReader::Result> AdminUnitReader::read(const Input& input,
     if (!admin1)
         return std::nullopt;
     QSet<QString> with_units;
+    QHash<QString, size_t> by_iso_and_name;
     for (const toolgeo::GeoFeature& f : *admin1) {
         if (f.polygons.empty())
             continue;
         AdminUnit u;
         const QString a3 = f.text("adm0_a3");
         u.iso = f.text("iso_3166_2");
+        u.source_name = f.text("name").trimmed();
+        u.type = f.text("type_en").trimmed();
+        const QString key = a3 + QLatin1Char('|') + u.iso + QLatin1Char('|') + u.source_name;
+        if (!u.iso.isEmpty()) {
+            const auto it = by_iso_and_name.constFind(key);
+            if (it != by_iso_and_name.constEnd()) {
+                auto& polygons = result.units[*it].polygons;
+                polygons.insert(polygons.end(), f.polygons.begin(), f.polygons.end());
+                continue;
+            }
+            by_iso_and_name.insert(key, result.units.size());
+        }
         u.code = holder(view->country_of_admin1(f.properties), a3);
         u.name = first_non_empty({f.text("name_de"), f.text("name"), f.text("name_en"), f.text("name_alt"),
                                   f.text("name_local"), result.country_name_de.value(a3), a3});
@@ -68,6 +81,7 @@ std::optional<AdminUnitReader::Result> AdminUnitReader::read(const Input& input,
         AdminUnit u;
         u.code = holder(view->country_of(a3), a3);
         u.iso = a3;
+        u.source_name = f.text("NAME");
         u.name = first_non_empty({f.text("NAME_DE"), f.text("NAME"), a3});
         u.label_lat = f.properties.value(QLatin1String("LABEL_Y")).toDouble();
         u.label_lon = f.properties.value(QLatin1String("LABEL_X")).toDouble();

@@ -3,7 +3,9 @@
 // country codes as seen from Germany (NE's ADM0_A3_DE column), Crimea and
 // Sevastopol in Ukraine, and one unit per country that has geometry in the
 // admin-0 layer but no admin-1 units (small reefs and banks). The point of
-// view is the shared toolgeo::PoliticalView.
+// view is the shared toolgeo::PoliticalView. Natural Earth splits a few
+// provinces into two features with the same ISO code and name; those become
+// one unit.
 
 #include "AdminUnit.h"
 

@@ -25,7 +25,8 @@ QByteArray line(const QJsonArray& a)
 } // namespace
 
 QByteArray ProvinceFileWriter::serialise(const QJsonObject& source, const std::vector<Province>& provinces,
-                                         const std::vector<SeaArea>& sea, const ProvinceGraph& graph)
+                                         const std::vector<SeaArea>& sea, const std::vector<QString>& sea_names,
+                                         const ProvinceGraph& graph)
 {
     const int p_count = static_cast<int>(provinces.size());
     QByteArray out;
@@ -52,6 +53,8 @@ QByteArray ProvinceFileWriter::serialise(const QJsonObject& source, const std::v
                       {QStringLiteral("lat"), degrees(sea[s].lat)},
                       {QStringLiteral("lon"), degrees(sea[s].lon)},
                       {QStringLiteral("area_km2"), std::round(sea[s].area_km2)}};
+        if (s < sea_names.size() && !sea_names[s].isEmpty())
+            o.insert(QStringLiteral("name"), sea_names[s]);
         out += line(o);
         out += s + 1 < sea.size() ? ",\n" : "\n";
     }

@@ -6,7 +6,7 @@
 //
 //   {"source": {...},
 //    "provinces": [{"area_km2", "country", "id", "lat", "lon", "name", "sea": [sea node numbers]}, ...],
-//    "sea": [{"area_km2", "id", "lat", "lon"}, ...],
+//    "sea": [{"area_km2", "id", "lat", "lon", "name" (where one is known)}, ...],
 //    "adjacency": [[neighbour node numbers of node 0], [... of node 1], ...]}
 //
 // The client reads "provinces" and "sea"; the server routes on "adjacency",
@@ -18,10 +18,12 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QString>
 #include <vector>
 
 class ProvinceFileWriter {
 public:
     static QByteArray serialise(const QJsonObject& source, const std::vector<Province>& provinces,
-                                const std::vector<SeaArea>& sea, const ProvinceGraph& graph);
+                                const std::vector<SeaArea>& sea, const std::vector<QString>& sea_names,
+                                const ProvinceGraph& graph);
 };

@@ -15,9 +15,11 @@
 #include "ProvinceFileWriter.h"
 #include "ProvinceGraph.h"
 #include "ProvinceGrouping.h"
+#include "ProvinceNames.h"
 #include "ProvincePoints.h"
 #include "RasterPreview.h"
 #include "SeaAreas.h"
+#include "SeaNames.h"
 #include "ZlibIo.h"
 
 #include <QCommandLineParser>
@@ -71,6 +73,18 @@ std::optional<std::vector<Strait>> load_straits(const QString& path, QString* er
         straits.push_back(s);
     }
     return straits;
+}
+
+std::optional<std::vector<SeaSeed>> load_sea_seeds(const QString& path, QString* error)
+{
+    const auto table = toolgeo::CsvTable::load(path, error);
+    if (!table)
+        return std::nullopt;
+    std::vector<SeaSeed> seeds;
+    for (int r = 0; r < table->row_count(); ++r)
+        seeds.push_back({table->value(r, QStringLiteral("name")), table->value(r, QStringLiteral("lat")).toDouble(),
+                         table->value(r, QStringLiteral("lon")).toDouble()});
+    return seeds;
 }
 
 void print_statistics(const std::vector<Province>& provinces, const SeaAreas& sea, const ProvinceGraph& graph)
@@ -167,6 +181,8 @@ int main(int argc, char** argv)
     std::vector<Province> provinces = ProvinceGrouping::group(grouping);
     const QStringList merged = ProvinceGrouping::merged_countries(grouping);
     out() << "merged by region: " << merged.join(QLatin1Char(' ')) << "\n";
+    const int renamed = ProvinceNames::disambiguate(provinces, units);
+    out() << "provinces renamed to keep names unique in their country: " << renamed << "\n";
 
     std::vector<int32_t> province_of_unit(units.size(), LandRaster::NONE);
     for (size_t p = 0; p < provinces.size(); ++p)
@@ -186,6 +202,10 @@ int main(int argc, char** argv)
     QStringList notes;
     ProvinceGraph graph = ProvinceGraph::build(land, static_cast<int>(provinces.size()), sea, *straits, &notes);
     graph.connect_isolated(provinces, sea, grid, &notes);
+    const auto seeds = load_sea_seeds(QStringLiteral(BUILD_PROVINCES_DIR "/sea_names_de.csv"), &error);
+    if (!seeds)
+        return fail(error);
+    const std::vector<QString> sea_names = SeaNames::infer(sea, graph, grid, *seeds, &notes);
     for (const QString& n : notes)
         out() << "  " << n << "\n";
     print_statistics(provinces, sea, graph);
@@ -201,7 +221,7 @@ int main(int argc, char** argv)
                                           .arg(grid.width)
                                           .arg(grid.height)},
         {QStringLiteral("tool"), QStringLiteral("tools/geo/build_provinces")}};
-    const QByteArray bytes = ProvinceFileWriter::serialise(source, provinces, sea.areas(), graph);
+    const QByteArray bytes = ProvinceFileWriter::serialise(source, provinces, sea.areas(), sea_names, graph);
     const QString out_path = parser.value(out_opt);
     if (!toolgeo::ZlibIo::write_file(out_path, bytes, &error))
         return fail(error);

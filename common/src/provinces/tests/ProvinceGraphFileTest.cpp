@@ -65,6 +65,18 @@ TEST_F(ProvinceGraphFileTest, HasLandAndSeaNodesAndFullAdjacency)
     }
 }
 
+TEST_F(ProvinceGraphFileTest, ProvinceNamesAreUniqueWithinTheirCountry)
+{
+    QSet<QString> seen;
+    for (int p = 0; p < _data->province_count(); ++p) {
+        const QString name = _data->node_name(p);
+        EXPECT_FALSE(name.trimmed().isEmpty()) << "province " << p;
+        const QString key = _data->countries()[static_cast<size_t>(p)] + QLatin1Char('|') + name;
+        EXPECT_FALSE(seen.contains(key)) << key.toStdString() << " twice";
+        seen.insert(key);
+    }
+}
+
 TEST_F(ProvinceGraphFileTest, EveryProvinceReachesTheRestOfItsCountry)
 {
     // A country's provinces form parts connected over its own land; all
