@@ -24,12 +24,10 @@ protected:
         delete geo;
         geo = nullptr;
     }
-    static int node(const QString& country, const QString& name)
+    // The country's province nearest to a point (names may change with the data).
+    static int node(const QString& country, double lat, double lon)
     {
-        for (int i : geo->provinces_of(country))
-            if (geo->nodes[i].name == name)
-                return i;
-        return -1;
+        return geo->nearest_province(country, lat, lon);
     }
     static QJsonObject unit_of(const TestClient& c, const QString& country, const QString& type)
     {
@@ -55,7 +53,7 @@ TEST_F(MarchTest, RefusalsFollowDomainAccessAndRange)
     ASSERT_FALSE(inf.isEmpty());
     ASSERT_FALSE(air.isEmpty());
     ASSERT_FALSE(fleet.isEmpty());
-    const int texas = node("USA", "Texas"), hawaii = node("USA", "Hawaii");
+    const int texas = node("USA", 31.1, -98.8), hawaii = node("USA", 21.5, -158.0);
     const int mexico_land = geo->provinces_of("MEX").first();
     ASSERT_GE(texas, 0);
     ASSERT_GE(hawaii, 0);
@@ -94,7 +92,7 @@ TEST_F(MarchTest, AMarchArrivesInGameTime)
     ASSERT_TRUE(c.join(server.url()));
     const QJsonObject inf = unit_of(c, "DEU", "infantry");
     ASSERT_FALSE(inf.isEmpty());
-    const int target = node("DEU", "Bayern");
+    const int target = node("DEU", 48.9, 11.4);
     ASSERT_GE(target, 0);
     ASSERT_NE(inf.value("node").toInt(), target);
     const int from = c.count();

@@ -1,0 +1,156 @@
+// The game server's costs: game days simulated per second with the whole
+// world and its units marching, building and sending a snapshot, and frames
+// per second delivered to 100 WebSocket clients on loopback.
+#include "Envelope.h"
+#include "GameClock.h"
+#include "StaticWorld.h"
+#include "UnitTypes.h"
+#include "World.h"
+#include "WorldMessages.h"
+#include "WsTransport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QWebSocket>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+const StaticWorld& geo()
+{
+    static std::unique_ptr<StaticWorld> g = [] {
+        QString error;
+        auto w = StaticWorld::load(QStringLiteral(VELTRION_SOURCE_DIR "/client/data/world/world_2026.json"), error);
+        if (!w) {
+            std::fprintf(stderr, "bench_server: %s\n", qPrintable(error));
+            std::exit(1);
+        }
+        return w;
+    }();
+    return *g;
+}
+
+// The start world, with at least 1 000 units; every land unit marches to a
+// distant province of its own country, so routing stays out of the measure.
+std::unique_ptr<World> busy_world()
+{
+    auto w = std::make_unique<World>(geo());
+    w->init_start();
+    for (auto& [id, u] : w->units()) {
+        const QVector<int>& own = geo().provinces_of(u.country);
+        if (own.size() < 2 || UnitTypes::find(u.type)->domain != Domain::Land)
+            continue;
+        // A long walk: back and forth along the country's own provinces.
+        for (int k = 0; k < 200; ++k)
+            for (int n : geo().nodes[u.path.isEmpty() ? u.node : u.path.back()].neighbors)
+                if (!geo().nodes[n].sea && geo().nodes[n].country == u.country) {
+                    u.path.push_back(n);
+                    break;
+                }
+    }
+    return w;
+}
+
+void BM_SimulateDay(benchmark::State& state)
+{
+    auto w = busy_world();
+    int moving = 0;
+    for (const auto& [id, u] : w->units())
+        moving += u.path.isEmpty() ? 0 : 1;
+    for (auto _ : state) {
+        DayResult r = w->step_day();
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["countries"] = w->countries().size();
+    state.counters["units"] = static_cast<double>(w->units().size());
+    state.counters["marching"] = moving;
+    state.counters["game_days_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+// 500 days: every marching unit is still on its way at the end.
+BENCHMARK(BM_SimulateDay)->Unit(benchmark::kMillisecond)->Iterations(500);
+
+void BM_Snapshot(benchmark::State& state)
+{
+    auto w = busy_world();
+    GameClock clock;
+    clock.start_at(QDate(2026, 1, 1));
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        const QByteArray frame = Envelope{QStringLiteral("snapshot"), 0, WorldMessages::snapshot(*w, clock, true)}.encode();
+        bytes = frame.size();
+        benchmark::DoNotOptimize(frame.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["under_4MiB"] = bytes < protocol::MAX_FRAME_BYTES ? 1 : 0;
+}
+BENCHMARK(BM_Snapshot)->Unit(benchmark::kMillisecond);
+
+void BM_EconomyTables(benchmark::State& state)
+{
+    auto w = busy_world();
+    for (auto _ : state) {
+        const QByteArray e = Envelope{QStringLiteral("economy"), 0, WorldMessages::economy(*w)}.encode();
+        const QByteArray p = Envelope{QStringLiteral("politics"), 0, WorldMessages::politics(*w)}.encode();
+        benchmark::DoNotOptimize(e.data());
+        benchmark::DoNotOptimize(p.data());
+    }
+}
+BENCHMARK(BM_EconomyTables)->Unit(benchmark::kMillisecond);
+
+// Frames of the size of a marching-units update to 100 clients: the server
+// side and the clients share this process and its event loop, so the figure
+// is a lower bound of what a server alone delivers.
+void BM_Broadcast100Clients(benchmark::State& state)
+{
+    WsTransport transport;
+    QString error;
+    if (!transport.listen(QHostAddress::LocalHost, 0, error)) {
+        state.SkipWithError("cannot listen");
+        return;
+    }
+    QVector<quint64> conns;
+    QObject::connect(&transport, &WsTransport::connected, [&](quint64 c) { conns.push_back(c); });
+    std::vector<std::unique_ptr<QWebSocket>> clients;
+    qint64 received = 0;
+    const QUrl url(QStringLiteral("ws://127.0.0.1:%1/ws").arg(transport.port()));
+    for (int i = 0; i < 100; ++i) {
+        auto s = std::make_unique<QWebSocket>();
+        QObject::connect(s.get(), &QWebSocket::textMessageReceived, [&](const QString&) { ++received; });
+        s->open(url);
+        clients.push_back(std::move(s));
+    }
+    QElapsedTimer t;
+    t.start();
+    while (conns.size() < 100 && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (conns.size() < 100) {
+        state.SkipWithError("clients did not connect");
+        return;
+    }
+    QByteArray frame(2000, 'x');
+    frame = "{\"t\":\"units\",\"p\":{\"pad\":\"" + frame + "\"}}";
+    const int per_round = 10;
+    for (auto _ : state) {
+        const qint64 target = received + per_round * 100;
+        for (int k = 0; k < per_round; ++k)
+            for (quint64 c : conns)
+                transport.send(c, frame);
+        while (received < target)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    state.counters["messages_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()) * per_round * 100,
+                                                          benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Broadcast100Clients)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::benchmark::Initialize(&argc, argv);
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    return 0;
+}
