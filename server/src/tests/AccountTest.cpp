@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -185,6 +187,10 @@ TEST_F(AccountTest, TwoPlayersClaimAtOnce)
     EXPECT_EQ(winner.command("set_budget", {{"country", "AUT"}, {"total_pct_gdp", 4.0}}), "bad_args");
     EXPECT_EQ(winner.command("set_budget", {{"country", "AUT"}, {"shares", QJsonObject{{"social", "viel"}}}}), "bad_args");
     EXPECT_EQ(winner.command("set_repression", {{"country", "AUT"}, {"level", -0.1}}), "bad_args");
+    QJsonObject no_shares;
+    for (const char* k : {"social", "health", "education", "defense", "infrastructure", "administration", "research"})
+        no_shares.insert(QLatin1String(k), 0.0);
+    EXPECT_EQ(winner.command("set_budget", {{"country", "AUT"}, {"total_pct_gdp", 30.0}, {"shares", no_shares}}), "budget");
     // Major powers wait until enough players are online.
     EXPECT_EQ(loser.command("claim_country", {{"country", "USA"}}), "balance_major");
 
@@ -203,6 +209,47 @@ TEST_F(AccountTest, TwoPlayersClaimAtOnce)
     EXPECT_TRUE(winner.wait_for_where("auth", [](const QJsonObject& p) { return p.value("country").toString().isEmpty(); }, 5000, r));
     EXPECT_TRUE(winner.wait_for_where("owners", [](const QJsonObject& p) { return !p.value("owners").toObject().contains("AUT"); }, 5000, r));
     EXPECT_EQ(loser.command("claim_country", {{"country", "AUT"}}), "");
+}
+
+TEST(AccountStoreFailureTest, BannedAccountsAndAMissingDatabase)
+{
+    ServerProcess server;
+    // The account database cannot be created where a folder of its name is.
+    ASSERT_TRUE(QDir().mkpath(server.save_root() + "/Kaputt/accounts.sqlite"));
+    ASSERT_TRUE(server.start({"-name", "Kaputt"})) << server.output().toStdString();
+    TestClient a;
+    ASSERT_TRUE(a.join(server.url()));
+    EXPECT_EQ(a.command("auth_register", creds("Gerd")), "auth_unavailable");
+    EXPECT_EQ(a.command("auth_login", creds("Gerd")), "auth_unavailable");
+    EXPECT_EQ(a.command("auth_resume", {{"token", "x"}}), "auth_unavailable");
+}
+
+TEST(AccountBanTest, ABannedAccountCannotLogIn)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.start()) << server.output().toStdString();
+    QString token;
+    {
+        TestClient a;
+        ASSERT_TRUE(a.join(server.url()));
+        const int from = a.count();
+        ASSERT_EQ(a.command("auth_register", creds("Hanna")), "");
+        token = a.wait_for("auth", 5000, from)->payload.value("token").toString();
+    }
+    {
+        // An operator bans the account in the database.
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "ban");
+        db.setDatabaseName(server.save_root() + "/Testwelt/accounts.sqlite");
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("UPDATE accounts SET banned = 1 WHERE name = 'Hanna'"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("ban");
+    TestClient b;
+    ASSERT_TRUE(b.join(server.url()));
+    EXPECT_EQ(b.command("auth_login", creds("Hanna")), "banned");
+    EXPECT_EQ(b.command("auth_resume", {{"token", token}}), "banned");
 }
 
 } // namespace

@@ -155,6 +155,16 @@ TEST(LifecycleTest, AKillDuringASaveKeepsThePreviousSave)
     EXPECT_EQ(after, first);
 }
 
+TEST(LifecycleTest, AutosaveAtTheSnapshotInterval)
+{
+    ServerProcess server;
+    const QString name = QStringLiteral("Spiel D");
+    QStringList args = single(name);
+    args[args.indexOf("5m")] = "1s";
+    ASSERT_TRUE(server.start(args)) << server.output().toStdString();
+    EXPECT_TRUE(testsupport::wait_until([&]() { return QFile::exists(server.save_root() + "/" + name + "/world.json"); }, 10000));
+}
+
 TEST(LifecycleTest, TheServerEndsAfterItsParentProcess)
 {
     QProcess parent;
