@@ -83,7 +83,7 @@ CloudGenerator::CloudGenerator(std::uint32_t seed) : _noise(seed), _detail(seed 
         v.radius = (6.0 + 2.5 * uniform(rng)) * DEG;
         v.twist = (t[0] > 0 ? 1.0 : -1.0) * 5.0;
         v.core = 0.9;
-        v.eye = 0.25 * DEG;
+        v.eye = 0.16 * DEG;
         _vortices.push_back(v);
     }
 }
@@ -157,7 +157,7 @@ double CloudGenerator::_cover(const Vec3& p0, double lat, double land) const
     // Slow large-scale variation so the bands are not uniform around the globe.
     bias += 0.18 * _noise.fbm(p * 1.2 + Vec3{-4.4, 0.7, 2.6}, 3);
 
-    double cover = n + bias + core + 0.8 * front - 1.2 * eye;
+    double cover = n + bias + core + 0.8 * front - 0.9 * eye;
 
     // Deep convection in the tropics: clusters of bright anvils.
     const double tropics = gauss(lat, 5.0, 9.0);

@@ -120,7 +120,7 @@ QImage StarfieldRenderer::render(const std::vector<Star>& stars, int width, int 
             const double dust = std::clamp(noise.ridged(e * 11.0 + Vec3{3.1, 7.7, 1.9}, 5), 0.0, 1.0);
             const double absorb = std::clamp(1.0 - 0.85 * rift * (0.4 + 0.6 * dust) - 0.45 * band * dust * dust, 0.1, 1.0);
             const double glow = (band * (0.35 + 0.65 * centre + 0.8 * bulge) * clouds + halo * (0.5 + 0.5 * centre)) * absorb;
-            const double v = 0.10 * glow;
+            const double v = 0.13 * glow;
             Rgb& t = canvas.px[static_cast<size_t>(y) * width + x];
             // Warmer towards the centre (old stars of the bulge), bluer outside.
             t.r += static_cast<float>(v * (0.92 + 0.08 * centre));
