@@ -26,12 +26,12 @@ bool CountryAi::review(CountryState& c, int day)
         c.budget_total_pct_gdp = std::min(60.0, c.budget_total_pct_gdp + 0.2);
         changed = true;
     }
-    // Repression: autocracies tighten when order slips, every government
-    // drifts back to its habit when calm.
-    if (c.stability < 35.0 && c.democracy_pct < 50.0 && c.repression < 0.8) {
+    // Repression: autocracies tighten when order slips well below its usual
+    // level, every government drifts back to its habit when calm.
+    if (c.stability < std::min(35.0, c.base_stability - 8.0) && c.democracy_pct < 50.0 && c.repression < 0.8) {
         PoliticsModel::set_repression(c, std::min(0.8, c.repression + 0.05));
         changed = true;
-    } else if (c.stability > 55.0 && c.repression > c.base_repression + 0.001) {
+    } else if ((c.stability > 55.0 || c.stability > c.base_stability + 5.0) && c.repression > c.base_repression + 0.001) {
         PoliticsModel::set_repression(c, std::max(c.base_repression, c.repression - 0.02));
         changed = true;
     }

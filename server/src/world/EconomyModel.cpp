@@ -19,6 +19,14 @@ double approach(double value, double target, double time_constant_years)
     return value + (target - value) * k;
 }
 
+// Markets charge for debt above 60 % of GDP and for large deficits, less so
+// to rich countries that borrow in their own currency.
+double risk_premium(double debt_pct, double deficit_pct, double gdp_pc)
+{
+    const double weight = std::clamp(1.0 - gdp_pc / 45000.0, 0.15, 1.0);
+    return weight * (0.03 * std::max(0.0, debt_pct - 60.0) + 0.2 * std::max(0.0, deficit_pct - 3.0));
+}
+
 double grid(double v, double step) { return std::round(v / step) * step; }
 
 QJsonValue node_value(const QJsonObject& start, const char* path)
@@ -91,7 +99,7 @@ bool EconomyModel::init_from_start(CountryState& c, const QJsonObject& s)
 
     const double debt_pct = std::clamp(start_value(s, "economy.gov_debt_pct_gdp", 50.0), 0.0, 400.0);
     c.debt_usd = debt_pct / 100.0 * gdp;
-    const double risk = 0.03 * std::max(0.0, debt_pct - 60.0);
+    const double risk = risk_premium(debt_pct, 0.0, gdp / pop);
     c.market_rate_pct = std::clamp(1.0 + 0.6 * std::max(0.0, c.inflation_pct) + risk, 0.3, 40.0);
     c.interest_rate_pct = c.market_rate_pct;
 
@@ -178,16 +186,17 @@ void EconomyModel::step_day(CountryState& c)
 
     // Burdens (interest, instability, repression, inflation) count against
     // their level at the start, which the start growth already reflects.
-    const double burden = 0.3 * std::max(0.0, c.interest_pct_gdp - 3.0)
-                        + 0.08 * std::max(0.0, 40.0 - c.stability)
+    // Each burden is bounded, so a crisis that fades cannot turn into a boom.
+    const double burden = 0.3 * std::clamp(c.interest_pct_gdp - 3.0, 0.0, 10.0)
+                        + 0.08 * std::clamp(40.0 - c.stability, 0.0, 40.0)
                         + 2.0 * c.repression
-                        + 0.04 * std::max(0.0, c.inflation_pct - 10.0);
+                        + 0.04 * std::clamp(c.inflation_pct - 10.0, 0.0, 50.0);
     if (!c.burden_calibrated) {
         c.start_burden = burden;
         c.burden_calibrated = true;
     }
     const double drag = burden - c.start_burden;
-    const double target = std::clamp(c.potential_growth_pct + capital_effect + impulse - drag, -15.0, 15.0);
+    const double target = std::clamp(c.potential_growth_pct + std::clamp(capital_effect + impulse - drag, -8.0, 4.0), -15.0, 15.0);
     c.growth_pct = approach(c.growth_pct, target, 0.25);
     c.output_gap_pct = approach(c.output_gap_pct, impulse - drag * 0.5, 0.5);
 
@@ -205,7 +214,7 @@ void EconomyModel::step_day(CountryState& c)
 
     // Interest: markets price inflation and debt risk; the average rate on the
     // debt follows as it rolls over (about seven years).
-    const double risk = 0.03 * std::max(0.0, debt_pct - 60.0) + 0.2 * std::max(0.0, c.deficit_pct_gdp - 3.0);
+    const double risk = risk_premium(debt_pct, c.deficit_pct_gdp, gdp_pc);
     c.market_rate_pct = std::clamp(1.0 + 0.6 * std::max(0.0, c.inflation_pct) + risk, 0.3, 60.0);
     c.interest_rate_pct = approach(c.interest_rate_pct, c.market_rate_pct, 7.0);
 
