@@ -65,6 +65,39 @@ TEST_F(ProvinceGraphFileTest, HasLandAndSeaNodesAndFullAdjacency)
     }
 }
 
+TEST_F(ProvinceGraphFileTest, AllSeasConnectExceptTheCaspian)
+{
+    // Fleets reach the Black Sea (Bosporus), the Red Sea (Suez) and both
+    // oceans at Panama; only the Caspian Sea is closed.
+    const int p = _data->province_count();
+    std::vector<int> component(static_cast<size_t>(_data->size()), -1);
+    std::vector<std::vector<int>> components;
+    for (int start = p; start < _data->size(); ++start) {
+        if (component[static_cast<size_t>(start)] >= 0)
+            continue;
+        components.emplace_back();
+        std::vector<int> stack{start};
+        component[static_cast<size_t>(start)] = static_cast<int>(components.size()) - 1;
+        while (!stack.empty()) {
+            const int n = stack.back();
+            stack.pop_back();
+            components.back().push_back(n);
+            for (int m : _data->neighbours(n)) {
+                if (!_data->is_sea(m) || component[static_cast<size_t>(m)] >= 0)
+                    continue;
+                component[static_cast<size_t>(m)] = component[static_cast<size_t>(n)];
+                stack.push_back(m);
+            }
+        }
+    }
+    ASSERT_EQ(components.size(), 2u);
+    const std::vector<int>& closed = components[0].size() < components[1].size() ? components[0] : components[1];
+    for (int n : closed) {
+        const GeoMath::LatLon ll = GeoMath::vector_to_lat_lon(_data->positions()[static_cast<size_t>(n)]);
+        EXPECT_TRUE(ll.lat > 36.0 && ll.lat < 47.5 && ll.lon > 46.0 && ll.lon < 55.0) << ll.lat << ", " << ll.lon;
+    }
+}
+
 TEST_F(ProvinceGraphFileTest, ProvinceNamesAreUniqueWithinTheirCountry)
 {
     QSet<QString> seen;
