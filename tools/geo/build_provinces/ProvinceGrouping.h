@@ -16,7 +16,8 @@
 // Provinces are ordered by country code, then by the source order of their
 // first unit. The representative point of a single unit is Natural Earth's
 // label point; of a merged province the label point of the member closest
-// to the area-weighted mean of all members' label points.
+// to the area-weighted mean of all members' label points (ProvincePoints then
+// moves points that do not lie well inside).
 
 #include "AdminUnit.h"
 #include "CellAdjacency.h"
