@@ -54,11 +54,11 @@ bool AccountStore::open(const QString& path, QString& error)
     const char* statements[] = {
         "PRAGMA journal_mode=WAL",
         "PRAGMA synchronous=NORMAL",
-        "CREATE TABLE IF NOT EXISTS accounts (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
-        "name_key TEXT NOT NULL UNIQUE, pw_hash TEXT, banned INTEGER NOT NULL DEFAULT 0, local INTEGER NOT NULL DEFAULT 0, "
-        "created_ms INTEGER NOT NULL, last_seen_ms INTEGER NOT NULL)",
-        "CREATE TABLE IF NOT EXISTS sessions (token_hash TEXT PRIMARY KEY, account_id INTEGER NOT NULL, "
-        "created_ms INTEGER NOT NULL, last_used_ms INTEGER NOT NULL)",
+        ("CREATE TABLE IF NOT EXISTS accounts (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
+         "name_key TEXT NOT NULL UNIQUE, pw_hash TEXT, banned INTEGER NOT NULL DEFAULT 0, local INTEGER NOT NULL DEFAULT 0, "
+         "created_ms INTEGER NOT NULL, last_seen_ms INTEGER NOT NULL)"),
+        ("CREATE TABLE IF NOT EXISTS sessions (token_hash TEXT PRIMARY KEY, account_id INTEGER NOT NULL, "
+         "created_ms INTEGER NOT NULL, last_used_ms INTEGER NOT NULL)"),
         "CREATE INDEX IF NOT EXISTS sessions_account ON sessions(account_id)",
     };
     for (const char* s : statements) {
