@@ -25,6 +25,7 @@
 #include <QThread>
 #include <QWebSocket>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -165,7 +166,11 @@ void BM_ParseOnly(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
 }
-BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
+// The machine may be busy with other work: the fastest of several repetitions
+// is the figure least disturbed by it.
+double fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+
+BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond)->Repetitions(9)->ComputeStatistics("min", fastest);
 
 void BM_ApplySnapshot(benchmark::State& state)
 {
@@ -180,7 +185,7 @@ void BM_ApplySnapshot(benchmark::State& state)
     state.counters["units"] = static_cast<double>(store.units().size());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
 }
-BENCHMARK(BM_ApplySnapshot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplySnapshot)->Unit(benchmark::kMillisecond)->Repetitions(9)->ComputeStatistics("min", fastest);
 
 // Prints the usual table, then the ratio of the two.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -189,8 +194,8 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "min")
+                times[r.run_name.function_name] = r.GetAdjustedRealTime();
     }
     std::map<std::string, double> times;
 };
@@ -216,7 +221,7 @@ int main(int argc, char** argv)
     const auto parse = reporter.times.find("BM_ParseOnly");
     const auto apply = reporter.times.find("BM_ApplySnapshot");
     if (parse != reporter.times.end() && apply != reporter.times.end() && parse->second > 0)
-        std::printf("apply / parse alone = %.2f (parse %.3f ms, parse and store %.3f ms)\n",
+        std::printf("apply / parse alone = %.2f (fastest runs: parse %.3f ms, parse and store %.3f ms)\n",
                     apply->second / parse->second, parse->second, apply->second);
     benchmark::Shutdown();
     return 0;

@@ -23,34 +23,6 @@ bool list_has(const QJsonArray& list, const QString& code)
     return false;
 }
 
-// Column layout → rows: column i of "fields" holds the number at place i of
-// each country's list, for every i below the shorter of the two lists.
-GameState::Table unpack_table(const QJsonObject& payload)
-{
-    GameState::Table table;
-    const QJsonArray fields = json::arr(payload, key("fields"));
-    QList<QString> names;
-    names.reserve(fields.size());
-    for (const QJsonValue& f : fields)
-        names.append(json::to_str(f));
-    const QJsonObject values = json::obj(payload, key("values"));
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
-        if (!it.value().isArray())
-            continue;
-        const QJsonArray cells = it.value().toArray();
-        const qsizetype n = std::min<qsizetype>(cells.size(), names.size());
-        GameState::Row row;
-        row.reserve(n);
-        for (qsizetype i = 0; i < n; ++i) {
-            const QJsonValue cell = cells.at(i);
-            if (cell.isDouble() && !names.at(i).isEmpty())
-                row.insert(names.at(i), cell.toDouble());
-        }
-        table.insert(it.key(), std::move(row));
-    }
-    return table;
-}
-
 QMap<QString, QString> string_map(const QJsonObject& o)
 {
     QMap<QString, QString> out;
@@ -238,7 +210,7 @@ void GameState::_apply_clock(const QJsonObject& clock)
 
 void GameState::_apply_economy(const QJsonObject& p)
 {
-    _economy = unpack_table(p);
+    _economy = StatTable::unpack(p);
     _market.clear();
     for (const QJsonValue& v : json::arr(p, key("market"))) {
         if (!v.isObject())
@@ -254,7 +226,7 @@ void GameState::_apply_economy(const QJsonObject& p)
 
 void GameState::_apply_politics(const QJsonObject& p)
 {
-    _politics = unpack_table(p);
+    _politics = StatTable::unpack(p);
     Q_EMIT politics_updated(json::int32(p, key("day"), 0));
 }
 
@@ -452,13 +424,7 @@ QList<QJsonObject> GameState::treaties_of(const QString& code, const QString& pa
 
 std::optional<double> GameState::economy_value(const QString& code, const QString& field) const
 {
-    const auto row = _economy.constFind(code);
-    if (row == _economy.constEnd())
-        return std::nullopt;
-    const auto cell = row->constFind(field);
-    if (cell == row->constEnd())
-        return std::nullopt;
-    return *cell;
+    return _economy.value(code, field);
 }
 
 // --- Account --------------------------------------------------------------------

@@ -14,6 +14,8 @@
 // message runs before any view reacts to the same signal. Missing or
 // mistyped keys in server data take their documented defaults.
 
+#include "StatTable.h"
+
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -29,10 +31,9 @@ class Net;
 class GameState : public QObject {
     Q_OBJECT
 public:
-    // One row of the economy or politics table: column name → value.
-    using Row = QHash<QString, double>;
-    // Country code → row. A country is simulated when the economy table has a row for it.
-    using Table = QMap<QString, Row>;
+    // Country code → figures by column. A country is simulated when the
+    // economy table has a row for it.
+    using Table = StatTable;
 
     static constexpr double OFFLINE_DEFAULT_SCALE = 600.0;
     static constexpr int MAX_EVENTS = 50;

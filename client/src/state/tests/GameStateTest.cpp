@@ -13,7 +13,7 @@ namespace {
 using testpeer::step_until;
 using GameStateTest = StateFixture;
 
-QMap<QString, double> sorted(const GameState::Row& row)
+QMap<QString, double> sorted(const QHash<QString, double>& row)
 {
     QMap<QString, double> out;
     for (auto it = row.begin(); it != row.end(); ++it)
@@ -77,7 +77,7 @@ TEST_F(GameStateTest, SnapshotStoresEveryPartInItsOrder)
     EXPECT_TRUE(state->is_simulated("FRA"));
     EXPECT_EQ(state->economy_day(), 3);
     EXPECT_EQ(state->market().keys(), QStringList{"oil"});
-    EXPECT_EQ(state->politics().value("DEU").value("stability"), 71.0);
+    EXPECT_EQ(state->politics().value("DEU", "stability"), 71.0);
     EXPECT_EQ(state->owners().value("DEU"), QStringLiteral("anna"));
     EXPECT_EQ(state->memberships("FRA").size(), 1);
     EXPECT_EQ(state->units().keys(), QList<qint64>{4});
@@ -133,16 +133,16 @@ TEST_F(GameStateTest, TablesAreUnpackedColumnByColumn)
         EXPECT_EQ(economy.at(0).at(0).toInt(), 0); // "day" missing
         EXPECT_EQ(state->is_simulated("DEU"), c.has_row);
         for (const GameState::Table* table : {&state->economy(), &state->politics()}) {
-            EXPECT_EQ(sorted(table->value("DEU")), c.expected);
+            EXPECT_EQ(sorted(table->row("DEU")), c.expected);
         }
     }
     // Field names that are not texts name no column; a table without "fields" has empty rows.
     feed(QStringLiteral("economy"), parse(R"({"fields": [1, "b"], "values": {"DEU": [5, 6]}, "day": 9})"));
-    EXPECT_EQ(state->economy().value("DEU").keys(), QStringList{"b"});
+    EXPECT_EQ(state->economy().row("DEU").keys(), QStringList{"b"});
     EXPECT_EQ(state->economy_day(), 9);
     feed(QStringLiteral("economy"), parse(R"({"values": {"DEU": [5, 6]}})"));
     EXPECT_TRUE(state->is_simulated("DEU"));
-    EXPECT_TRUE(state->economy().value("DEU").isEmpty());
+    EXPECT_TRUE(state->economy().row("DEU").isEmpty());
 }
 
 TEST_F(GameStateTest, StrategicMessagesKeepTheSnapshotCatalogues)
