@@ -13,7 +13,7 @@ const float PLANET = 1.0;
 const float TOP = 1.035;
 const float SCALE_HEIGHT = 0.0085;
 const vec3 RAYLEIGH = vec3(0.26, 0.52, 1.0);
-const int STEPS = 6;
+const int STEPS = 5;
 
 void main() {
     vec3 cam = u_camera_position_local;
@@ -23,8 +23,8 @@ void main() {
     float b = dot(cam, dir);
     float c = dot(cam, cam) - TOP * TOP;
     float disc = b * b - c;
-    if (disc <= 0.0) discard;
-    float s = sqrt(disc);
+    // No discard here: it would cost the early depth test that hides the shell behind the Earth.
+    float s = sqrt(max(disc, 0.0));
     float t0 = max(-b - s, 0.0);
     float t1 = -b + s;
     // Stop at the planet when the ray hits it.

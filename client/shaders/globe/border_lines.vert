@@ -8,12 +8,9 @@ layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;   // side vector
 layout(location = 2) in vec2 a_uv;       // (km along the line, side)
 
-uniform mat4 u_model;
-uniform mat4 u_view;
-uniform mat4 u_projection;
+uniform mat4 u_model_view_projection;
 uniform vec2 u_viewport_size;
 uniform float u_pixel_scale;
-uniform vec3 u_camera_position;
 uniform vec3 u_camera_position_local;
 uniform float line_width_px = 1.0;
 
@@ -25,24 +22,26 @@ out float v_horizon;    // > 0 on the side of the globe facing the camera
 const float LIFT = 1.0005;
 
 void main() {
+    v_horizon = dot(normalize(a_position), u_camera_position_local) - 1.0;
+    v_km = a_uv.x;
+    v_half_px = 0.5 * line_width_px * u_pixel_scale;
+    float half_total = v_half_px + 1.0; // one pixel more for the soft edge
+    v_edge_px = a_uv.y * half_total;
+    if (v_horizon < -0.1) {
+        // Far behind the horizon: outside the clip volume, so the triangle is dropped early.
+        gl_Position = vec4(0.0, 0.0, 2.0, 1.0);
+        return;
+    }
     vec3 p = a_position * LIFT;
-    mat4 vp = u_projection * u_view;
-    vec4 world = u_model * vec4(p, 1.0);
     // A small pull towards the camera keeps the line above the surface in the depth test.
-    world.xyz += (u_camera_position - world.xyz) * 0.0015;
-    vec4 clip = vp * world;
-    vec4 clip_side = vp * (u_model * vec4(p + a_normal * 0.002, 1.0));
+    p += (u_camera_position_local - p) * 0.0015;
+    vec4 clip = u_model_view_projection * vec4(p, 1.0);
+    vec4 clip_side = clip + u_model_view_projection * vec4(a_normal * 0.002, 0.0);
     vec2 half_vp = 0.5 * u_viewport_size;
     vec2 s0 = clip.xy / max(clip.w, 1e-6) * half_vp;
     vec2 s1 = clip_side.xy / max(clip_side.w, 1e-6) * half_vp;
     vec2 dir = s1 - s0;
     dir = length(dir) > 1e-6 ? normalize(dir) : vec2(0.0, 1.0);
-    float half_core = 0.5 * line_width_px * u_pixel_scale;
-    float half_total = half_core + 1.0; // one pixel more for the soft edge
     clip.xy += dir * half_total / half_vp * clip.w;
     gl_Position = clip;
-    v_edge_px = a_uv.y * half_total;
-    v_half_px = half_core;
-    v_km = a_uv.x;
-    v_horizon = dot(normalize(a_position), u_camera_position_local) - 1.0;
 }

@@ -20,5 +20,6 @@ void main() {
     float edge = 1.0 + 0.6 * pow(1.0 - max(dot(n, view), 0.0), 3.0);
     vec3 color = sun_color * (light * 1.02 + 0.01);
     float alpha = clamp(cover * 0.88 * edge, 0.0, 0.95) * mix(0.35, 1.0, smoothstep(-0.2, 0.1, ndl));
+    if (alpha < 0.004) discard; // clear sky: nothing to blend
     frag_color = vec4(color, alpha);
 }

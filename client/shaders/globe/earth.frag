@@ -94,12 +94,15 @@ void main() {
         }
     }
 
+    float ndl_geo = dot(n, sun);
+    float day = smoothstep(-0.10, 0.12, ndl_geo);
+    float night = 1.0 - smoothstep(-0.18, 0.05, ndl_geo);
+
     // Surface colour.
     vec3 albedo;
-    float water;
+    float water = 0.0;
     if (use_day_texture) {
         albedo = texture(day_texture, v_uv).rgb;
-        water = use_detail_maps ? texture(specular_texture, v_uv).r : 0.0;
     } else {
         bool land = use_countries && index != 0;
         water = land ? 0.0 : 1.0;
@@ -115,43 +118,41 @@ void main() {
         if (index == hovered_country) albedo = mix(albedo, vec3(1.0), 0.22);
     }
 
-    // Relief.
-    vec3 shading_normal = n;
-    if (use_detail_maps) {
-        vec3 t = texture(normal_texture, v_uv).rgb * 2.0 - 1.0;
-        float relief = 0.9 * (1.0 - water);
-        shading_normal = normalize(east * t.x * relief + north * t.y * relief + n * max(t.z, 0.2));
-    }
-
-    float ndl_geo = dot(n, sun);
-    float day = smoothstep(-0.10, 0.12, ndl_geo);
-    float diffuse = max(dot(shading_normal, sun), 0.0);
-    // Softer than Lambert near the terminator, as the real sky light fills it.
-    float light = mix(diffuse, sqrt(diffuse), 0.35) * day;
-
-    float cloud_shadow = 1.0;
-    if (use_cloud_shadow) {
-        // The shadow falls a little away from the sun.
-        vec2 shift = vec2(dot(-sun, east), -dot(-sun, north)) * vec2(0.0012, 0.0024);
-        cloud_shadow = 1.0 - 0.45 * texture(cloud_shadow_texture, v_uv + shift).r;
-    }
-
     // Warm light near the terminator.
     vec3 sun_color = mix(vec3(1.0, 0.62, 0.38), vec3(1.0, 0.98, 0.95), smoothstep(0.0, 0.35, ndl_geo));
-    vec3 color = albedo * sun_color * (light * cloud_shadow * 1.08 + 0.015);
-
-    // Ocean glint.
-    if (water > 0.01) {
-        vec3 h = normalize(sun + view);
-        float ndh = max(dot(n, h), 0.0);
-        float spec = pow(ndh, 160.0) * 0.55 + pow(ndh, 14.0) * 0.05;
-        float fresnel = 0.04 + 0.96 * pow(1.0 - max(dot(n, view), 0.0), 5.0);
-        color += sun_color * water * day * cloud_shadow * (spec + fresnel * 0.08);
+    vec3 color = albedo * 0.015;
+    float cloud_shadow = 1.0;
+    float light = 0.0;
+    // The lit side only: relief, cloud shadows and glint cost nothing at night.
+    if (day > 0.0) {
+        vec3 shading_normal = n;
+        if (use_detail_maps) {
+            if (use_day_texture) water = texture(specular_texture, v_uv).r;
+            vec3 t = texture(normal_texture, v_uv).rgb * 2.0 - 1.0;
+            float relief = 0.9 * (1.0 - water);
+            shading_normal = normalize(east * t.x * relief + north * t.y * relief + n * max(t.z, 0.2));
+        }
+        float diffuse = max(dot(shading_normal, sun), 0.0);
+        // Softer than Lambert near the terminator, as the real sky light fills it.
+        light = mix(diffuse, sqrt(diffuse), 0.35) * day;
+        if (use_cloud_shadow) {
+            // The shadow falls a little away from the sun.
+            vec2 shift = vec2(dot(-sun, east), -dot(-sun, north)) * vec2(0.0012, 0.0024);
+            cloud_shadow = 1.0 - 0.45 * texture(cloud_shadow_texture, v_uv + shift).r;
+        }
+        color += albedo * sun_color * light * cloud_shadow * 1.08;
+        // Ocean glint.
+        if (water > 0.01) {
+            vec3 h = normalize(sun + view);
+            float ndh = max(dot(n, h), 0.0);
+            float spec = pow(ndh, 160.0) * 0.55 + pow(ndh, 14.0) * 0.05;
+            float fresnel = 0.04 + 0.96 * pow(1.0 - max(dot(n, view), 0.0), 5.0);
+            color += sun_color * water * day * cloud_shadow * (spec + fresnel * 0.08);
+        }
     }
 
     // Night side: city lights, and country colours faintly, so the map stays readable.
-    float night = 1.0 - smoothstep(-0.18, 0.05, ndl_geo);
-    if (use_night_texture) {
+    if (use_night_texture && night > 0.0) {
         vec3 lights = texture(night_texture, v_uv).rgb;
         lights = lights * lights * vec3(1.0, 0.88, 0.62) * night_intensity * 1.6;
         color += lights * night * (use_cloud_shadow ? mix(1.0, cloud_shadow, 0.8) : 1.0);

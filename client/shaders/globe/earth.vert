@@ -5,9 +5,7 @@ layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 
-uniform mat4 u_model;
-uniform mat4 u_view;
-uniform mat4 u_projection;
+uniform mat4 u_model_view_projection;
 
 out vec3 v_local;   // point on the sphere in the globe frame
 out vec2 v_uv;
@@ -15,5 +13,5 @@ out vec2 v_uv;
 void main() {
     v_local = a_position;
     v_uv = a_uv;
-    gl_Position = u_projection * u_view * u_model * vec4(a_position, 1.0);
+    gl_Position = u_model_view_projection * vec4(a_position, 1.0);
 }

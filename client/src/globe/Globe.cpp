@@ -15,11 +15,12 @@
 
 namespace {
 
-std::shared_ptr<Texture> load_map(const QString& relative)
+// A missing file only switches a feature off. Maps that only modulate the
+// day colour read a single mip level, which costs half as much.
+std::shared_ptr<Texture> load_map(const QString& relative, Texture::Filter filter = Texture::Filter::LinearMipmapNearest)
 {
     const QString path = QDir::isAbsolutePath(relative) ? relative : AppPaths::asset(relative);
-    // A missing file only switches a feature off.
-    return Texture::load(path, Texture::Filter::LinearMipmap, Texture::Wrap::RepeatXClampY);
+    return Texture::load(path, filter, Texture::Wrap::RepeatXClampY);
 }
 
 std::shared_ptr<Texture> palette_texture(const QImage& palette)
@@ -60,7 +61,7 @@ void Globe::build()
 
     // 1. Surface.
     const QString day_path = _map_path(day_texture_path);
-    const auto day = load_map(day_path);
+    const auto day = load_map(day_path, Texture::Filter::LinearMipmap);
     _has_day_texture = day != nullptr;
     earth.set_texture(QStringLiteral("day_texture"), day);
     earth.set_parameter(QStringLiteral("use_day_texture"), _has_day_texture);

@@ -120,33 +120,24 @@ void main() {
 )";
 
 const char* SKY_VERT = R"(#version 330 core
+// A sphere around the camera at the far plane; its uv follows the panorama layout.
 layout(location = 0) in vec3 a_position;
-out vec2 v_ndc;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 view_rotation_projection;
+out vec2 v_uv;
 void main() {
-    v_ndc = a_position.xy;
-    gl_Position = vec4(a_position.xy, 1.0, 1.0);
+    v_uv = a_uv;
+    gl_Position = (view_rotation_projection * vec4(a_position, 0.0)).xyww;
 }
 )";
 
 const char* SKY_FRAG = R"(#version 330 core
-in vec2 v_ndc;
-uniform mat4 inverse_view_projection;
+in vec2 v_uv;
 uniform sampler2D panorama;
 uniform float energy;
 out vec4 frag_color;
-const float PI = 3.14159265358979;
 void main() {
-    vec4 p = inverse_view_projection * vec4(v_ndc, 1.0, 1.0);
-    vec3 d = normalize(p.xyz / p.w);
-    float lat = asin(clamp(d.y, -1.0, 1.0));
-    float lon = atan(-d.x, -d.z);
-    vec2 uv = vec2(lon / (2.0 * PI) + 0.5, 0.5 - lat / PI);
-    // Gradients taken across the wrap of the longitude would pick the smallest mip level: a seam.
-    vec2 dx = dFdx(uv), dy = dFdy(uv);
-    dx.x -= round(dx.x);
-    dy.x -= round(dy.x);
-    vec3 c = textureGrad(panorama, uv, dx, dy).rgb;
-    frag_color = vec4(c * energy, 1.0);
+    frag_color = vec4(texture(panorama, v_uv).rgb * energy, 1.0);
 }
 )";
 

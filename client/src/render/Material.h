@@ -13,7 +13,7 @@
 // lit also "specular" (0..1) and "roughness" (0..1).
 //
 // Uniforms the renderer sets for every program (when the program uses them):
-// u_model, u_view, u_projection (mat4), u_normal_matrix (mat3),
+// u_model, u_view, u_projection, u_model_view_projection (mat4), u_normal_matrix (mat3),
 // u_camera_position (vec3, scene frame), u_camera_position_local (vec3, the
 // camera in the drawn node's own frame), u_viewport_size (vec2, pixels of the
 // render target), u_pixel_scale (target pixels per logical pixel), u_light_count (int), u_light_direction[4] (the direction the

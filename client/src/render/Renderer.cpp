@@ -69,7 +69,7 @@ float max_scale(const QMatrix4x4& m)
 
 struct Renderer::Impl {
     std::shared_ptr<Mesh> quad;
-    std::shared_ptr<Mesh> fullscreen;
+    std::shared_ptr<Mesh> sky_sphere;
     std::shared_ptr<Material> sky_material;
     std::vector<DrawItem> opaque;
     std::vector<DrawItem> transparent;
@@ -78,9 +78,7 @@ struct Renderer::Impl {
     Impl()
     {
         quad = PrimitiveMeshes::quad(1.0f, 1.0f);
-        Mesh::Arrays a;
-        a.positions = {{-1, -1, 0}, {3, -1, 0}, {-1, 3, 0}};
-        fullscreen = Mesh::from_arrays(std::move(a));
+        sky_sphere = PrimitiveMeshes::sphere(1.0f, 64, 32);
         sky_material = Material::custom(QStringLiteral("builtin/sky"));
     }
 };
@@ -201,6 +199,10 @@ void set_common_uniforms(QOpenGLFunctions_3_3_Core* f, ShaderProgram& p, const F
         f->glUniformMatrix4fv(l, 1, GL_FALSE, u.view.constData());
     if ((l = loc("u_projection")) >= 0)
         f->glUniformMatrix4fv(l, 1, GL_FALSE, u.projection.constData());
+    if ((l = loc("u_model_view_projection")) >= 0) {
+        const QMatrix4x4 mvp = u.projection * u.view * model;
+        f->glUniformMatrix4fv(l, 1, GL_FALSE, mvp.constData());
+    }
     if ((l = loc("u_normal_matrix")) >= 0) {
         const QMatrix3x3 n = model.normalMatrix();
         f->glUniformMatrix3fv(l, 1, GL_FALSE, n.constData());
@@ -335,15 +337,15 @@ void Renderer::render(Scene& scene, Camera& camera, const QSize& target, double 
         sky.set_parameter(QStringLiteral("energy"), scene.sky_energy());
         QMatrix4x4 rot = u.view;
         rot.setColumn(3, QVector4D(0, 0, 0, 1));
-        sky.set_parameter(QStringLiteral("inverse_view_projection"), (u.projection * rot).inverted());
+        sky.set_parameter(QStringLiteral("view_rotation_projection"), u.projection * rot);
         if (sky.apply()) {
             f->glEnable(GL_DEPTH_TEST);
             f->glDepthFunc(GL_LEQUAL);
             f->glDepthMask(GL_FALSE);
             f->glDisable(GL_CULL_FACE);
             f->glDisable(GL_BLEND);
-            if (d.fullscreen->bind()) {
-                d.fullscreen->draw();
+            if (d.sky_sphere->bind()) {
+                d.sky_sphere->draw();
                 ++_stats.draw_calls;
             }
             f->glDepthFunc(GL_LESS);

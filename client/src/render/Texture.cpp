@@ -129,14 +129,15 @@ void Texture::_upload()
     if (_filter == Filter::Linear) {
         min_filter = GL_LINEAR;
         mag_filter = GL_LINEAR;
-    } else if (_filter == Filter::LinearMipmap) {
-        min_filter = GL_LINEAR_MIPMAP_LINEAR;
+    } else if (_filter == Filter::LinearMipmap || _filter == Filter::LinearMipmapNearest) {
+        min_filter = _filter == Filter::LinearMipmap ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
         mag_filter = GL_LINEAR;
         f->glGenerateMipmap(GL_TEXTURE_2D);
     }
     f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min_filter);
     f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag_filter);
-    if (_filter != Filter::LinearMipmap)
+    const bool mipmapped = _filter == Filter::LinearMipmap || _filter == Filter::LinearMipmapNearest;
+    if (!mipmapped)
         f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     const GLint ws = _wrap == Wrap::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     const GLint wt = _wrap == Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;

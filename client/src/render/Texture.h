@@ -15,7 +15,8 @@
 
 class Texture {
 public:
-    enum class Filter { Nearest, Linear, LinearMipmap };
+    // LinearMipmapNearest reads one mip level (bilinear): cheaper, for maps that only modulate.
+    enum class Filter { Nearest, Linear, LinearMipmap, LinearMipmapNearest };
     enum class Wrap { Repeat, Clamp, RepeatXClampY };
 
     // An RGBA image (any QImage format; converted to 8-bit RGBA).

@@ -49,8 +49,9 @@ TEST(BorderLayer, EveryBadFileIsRejectedWithItsMessage)
     for (const Case& c : cases) {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("borders.bin"));
-        if (c.exists)
+        if (c.exists) {
             ASSERT_TRUE(BorderBytes::write(path, c.file));
+        }
         LogCapture log;
         BorderLayer layer;
         EXPECT_FALSE(layer.load_borders(path)) << c.name;

@@ -174,9 +174,11 @@ TEST(Globe, RunTimeChangesOnlySetParameters)
     globe->set_country_palette(QImage(), 0.0);
     EXPECT_DOUBLE_EQ(earth.parameter(QStringLiteral("overlay_strength")).toDouble(), 0.0);
     EXPECT_TRUE(earth.parameter(QStringLiteral("use_countries")).toBool());
-    for (RenderNode* child : globe->children())
-        if (auto* m = qobject_cast<MeshNode*>(child))
+    for (RenderNode* child : globe->children()) {
+        if (auto* m = qobject_cast<MeshNode*>(child)) {
             EXPECT_EQ(m->mesh()->upload_count(), 0); // nothing was rebuilt (nor drawn yet)
+        }
+    }
 }
 
 TEST(Globe, MarkerSitsJustAboveTheSurface)

@@ -1,0 +1,174 @@
+// Frame time of the globe with all its layers (textures, relief, night
+// lights, clouds, atmosphere, country overlay, vector borders, marker) along a
+// fixed camera flight at 1920x1080, next to a bare textured sphere of the same
+// size along the same flight, in the same run. The ratio is the figure.
+// Needs a display: xvfb-run -a -s "-screen 0 1920x1080x24" bench_globe
+#include "AppPaths.h"
+#include "BorderLayer.h"
+#include "Camera.h"
+#include "CountryMap.h"
+#include "GeoMath.h"
+#include "Globe.h"
+#include "MapModes.h"
+#include "Material.h"
+#include "MeshNode.h"
+#include "OffscreenRenderer.h"
+#include "PrimitiveMeshes.h"
+#include "Scene.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSurfaceFormat>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr QSize FRAME(1920, 1080);
+constexpr int SAMPLES = 4;
+constexpr int FLIGHT_FRAMES = 120;
+
+double g_bare_ms = 0;
+double g_globe_ms = 0;
+
+OffscreenRenderer* g_renderer = nullptr;
+
+OffscreenRenderer& renderer()
+{
+    return *g_renderer;
+}
+
+// Frame i of the flight: from 2500 km over Central Europe out to 16000 km
+// and round to Asia, the sun fixed over the Atlantic.
+void place(Camera& camera, int i)
+{
+    const double t = static_cast<double>(i % FLIGHT_FRAMES) / FLIGHT_FRAMES;
+    const double altitude_km = 2500.0 + 13500.0 * (0.5 - 0.5 * std::cos(t * 2 * M_PI));
+    const double lon = 10.0 + 80.0 * std::sin(t * M_PI);
+    const double lat = 50.0 - 15.0 * t;
+    camera.look_at(GeoMath::lat_lon_to_vector(lat, lon) * static_cast<float>(1.0 + altitude_km / 6371.0), {0, 0, 0});
+}
+
+Camera* add_camera(Scene& scene)
+{
+    auto* camera = scene.root()->add_child(std::make_unique<Camera>());
+    camera->set_near(0.004f);
+    camera->set_far(40.0f);
+    camera->set_fov_deg(50.0f);
+    return camera;
+}
+
+struct BareScene {
+    Scene scene;
+    Camera* camera;
+    BareScene()
+    {
+        auto material = Material::unlit(Qt::white);
+        material->set_texture(QStringLiteral("albedo_texture"),
+                              Texture::load(AppPaths::asset(QStringLiteral("textures/earth/earth_day.jpg"))));
+        material->set_parameter(QStringLiteral("use_texture"), true);
+        scene.root()->add_child(std::make_unique<MeshNode>(PrimitiveMeshes::sphere(1.0f, 256, 128), material));
+        camera = add_camera(scene);
+    }
+};
+
+struct GlobeScene {
+    Scene scene;
+    Camera* camera;
+    Globe* globe;
+    GlobeScene()
+    {
+        scene.set_sky_panorama(Texture::load(AppPaths::asset(QStringLiteral("textures/earth/stars.jpg"))), 0.55f);
+        globe = scene.root()->add_child(std::make_unique<Globe>());
+        globe->build();
+        static const auto map =
+            CountryMap::load_from(AppPaths::asset(QString::fromLatin1(CountryMap::DEFAULT_META_PATH)));
+        if (map) {
+            globe->set_country_map(*map, MapModes::build_palette(*map, MapModes::POLITICAL),
+                                   MapModes::overlay_strength(MapModes::POLITICAL, globe->has_day_texture()));
+            globe->set_hovered_country(map->index_of(QStringLiteral("DEU")));
+            globe->set_selected_country(map->index_of(QStringLiteral("FRA")));
+        }
+        globe->load_vector_borders();
+        globe->set_sun_direction(GeoMath::lat_lon_to_vector(10, -30));
+        globe->show_marker(52.52, 13.405);
+        // BENCH_GLOBE_OFF=clouds,atmosphere,borders,sky,surface switches parts off to find costs.
+        const QByteArray off = qgetenv("BENCH_GLOBE_OFF");
+        if (off.contains("clouds"))
+            globe->set_clouds_near(true);
+        if (off.contains("atmosphere"))
+            globe->atmosphere()->set_visible(false);
+        if (off.contains("borders") && globe->border_layer())
+            globe->border_layer()->set_visible(false);
+        if (off.contains("surface"))
+            globe->surface()->set_visible(false);
+        if (off.contains("sky"))
+            scene.set_sky_panorama(nullptr);
+        camera = add_camera(scene);
+    }
+};
+
+double timed_frame(Scene& scene, Camera& camera, int frame)
+{
+    place(camera, frame);
+    QElapsedTimer t;
+    t.start();
+    renderer().render_only(scene, camera, FRAME, SAMPLES, true);
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+// The two scenes frame by frame in turn, so that both meet the same load of the machine.
+void BM_GlobeVersusBareSphere(benchmark::State& state)
+{
+    if (!renderer().is_valid()) {
+        state.SkipWithError("no OpenGL 3.3 context");
+        return;
+    }
+    renderer().make_current();
+    auto bare = std::make_unique<BareScene>();
+    auto globe = std::make_unique<GlobeScene>();
+    // One frame each before timing: uploads happen once, not in the flight.
+    timed_frame(bare->scene, *bare->camera, 0);
+    timed_frame(globe->scene, *globe->camera, 0);
+    double bare_ms = 0, globe_ms = 0;
+    int frame = 0;
+    for (auto _ : state) {
+        bare_ms += timed_frame(bare->scene, *bare->camera, frame);
+        globe_ms += timed_frame(globe->scene, *globe->camera, frame);
+        ++frame;
+    }
+    g_bare_ms = bare_ms / frame;
+    g_globe_ms = globe_ms / frame;
+    state.counters["bare_ms"] = g_bare_ms;
+    state.counters["globe_ms"] = g_globe_ms;
+    state.counters["ratio"] = g_globe_ms / g_bare_ms;
+    renderer().release_scene(bare->scene);
+    renderer().release_scene(globe->scene);
+}
+
+} // namespace
+
+BENCHMARK(BM_GlobeVersusBareSphere)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(FLIGHT_FRAMES);
+
+int main(int argc, char** argv)
+{
+    QSurfaceFormat format;
+    format.setVersion(3, 3);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setDepthBufferSize(24);
+    QSurfaceFormat::setDefaultFormat(format);
+    QApplication app(argc, argv);
+    AppPaths::set_client_dir(QStringLiteral(VELTRION_SOURCE_DIR) + QStringLiteral("/client"));
+    OffscreenRenderer offscreen;
+    g_renderer = &offscreen;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    if (g_bare_ms > 0 && g_globe_ms > 0)
+        std::printf("globe with all layers %.2f ms, bare textured sphere %.2f ms per %dx%d frame (%d samples): "
+                    "ratio %.2f\n",
+                    g_globe_ms, g_bare_ms, FRAME.width(), FRAME.height(), SAMPLES, g_globe_ms / g_bare_ms);
+    benchmark::Shutdown();
+    return 0;
+}
