@@ -173,6 +173,12 @@ void GameServer::on_connected(quint64 conn)
     s.conn = conn;
     s.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     _sessions.emplace(conn, s);
+    // A client that never says hello does not keep its connection.
+    QTimer::singleShot(HELLO_TIMEOUT_MS, &_alive, [this, conn]() {
+        auto it = _sessions.find(conn);
+        if (it != _sessions.end() && !it->second.welcomed)
+            _transport.close(conn, QStringLiteral("Kein hello erhalten"));
+    });
 }
 
 void GameServer::on_disconnected(quint64 conn)
@@ -231,6 +237,7 @@ void GameServer::on_message(quint64 conn, const QByteArray& frame)
             _outbox = &outbox;
             code = _command(s, type_v.toString(), args_v.toObject(), env->seq, deferred);
             _outbox = nullptr;
+            ++_version;
         }
     }
     if (!deferred && env->seq > 0)
@@ -289,8 +296,13 @@ void GameServer::_hello(Session& s)
                       {QStringLiteral("start_date"), _geo->start_date}};
     _send(s.conn, QStringLiteral("welcome"), QJsonObject{{QStringLiteral("session"), s.id}, {QStringLiteral("world"), world},
                                                          {QStringLiteral("protocol"), protocol::PROTOCOL_VERSION}});
-    QJsonObject snap = WorldMessages::snapshot(*_world, _clock, true);
-    QByteArray frame = Envelope{QStringLiteral("snapshot"), 0, snap}.encode();
+    // Clients that join within the same tick share one encoded snapshot.
+    if (_snapshot_tick != _clock.tick() || _snapshot_version != _version || _snapshot_frame.isEmpty()) {
+        _snapshot_frame = Envelope{QStringLiteral("snapshot"), 0, WorldMessages::snapshot(*_world, _clock, true)}.encode();
+        _snapshot_tick = _clock.tick();
+        _snapshot_version = _version;
+    }
+    QByteArray frame = _snapshot_frame;
     if (frame.size() >= protocol::MAX_FRAME_BYTES) {
         // Too large for one frame: the units follow in "units" messages.
         frame = Envelope{QStringLiteral("snapshot"), 0, WorldMessages::snapshot(*_world, _clock, false)}.encode();
@@ -514,7 +526,7 @@ QString GameServer::_cmd_claim(Session& s, const QJsonObject& args)
         if (!gone.isEmpty())
             _broadcast(QStringLiteral("units"), WorldMessages::units(*_world, {}, gone));
     }
-    const WorldEvent e = _world->make_event(QStringLiteral("capital_claim"), 1,
+    const WorldEvent e = _world->make_event(QStringLiteral("claim"), 1,
                                             QStringLiteral("%1 übernimmt die Regierung von %2.").arg(s.account_name, c->name),
                                             c->code);
     _world->add_event(e);
@@ -757,6 +769,8 @@ void GameServer::advance_real_ms(qint64 ms)
     QSet<qint64> changed_units;
     QVector<WorldEvent> events;
     QSet<int> changed_countries;
+    if (ms > 0)
+        ++_version;
     while (_world->day() < target && steps < MAX_DAYS_PER_TICK) {
         DayResult r = _world->step_day();
         changed_units.unite(r.changed_units);
@@ -877,6 +891,8 @@ void GameServer::_housekeeping()
     }
     for (qint64 id : online)
         _accounts.touch_account(id, now);
-    if (changed)
+    if (changed) {
+        ++_version;
         _broadcast(QStringLiteral("owners"), WorldMessages::owners(*_world));
+    }
 }

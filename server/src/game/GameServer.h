@@ -34,6 +34,7 @@ public:
     static constexpr int MAX_DAYS_PER_TICK = 20;
     static constexpr qint64 INACTIVE_CLAIM_MS = 14LL * 24 * 3600 * 1000;
     static constexpr int PLAYERS_PER_MAJOR = 4;
+    static constexpr int HELLO_TIMEOUT_MS = 10000;
 
     GameServer(const ServerOptions& options, std::unique_ptr<StaticWorld> geo, Transport& transport,
                QObject* parent = nullptr);
@@ -119,4 +120,8 @@ private:
     int _saves_done = 0;
     bool _shutting_down = false;
     QVector<QPair<quint64, QByteArray>>* _outbox = nullptr;
+    quint64 _version = 0;          // bumped by every change of the world
+    QByteArray _snapshot_frame;
+    qint64 _snapshot_tick = -1;
+    quint64 _snapshot_version = 0;
 };
