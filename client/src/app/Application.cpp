@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "EventBus.h"
 #include "FrameDriver.h"
+#include "GameScene.h"
 #include "GameSettings.h"
 #include "GameState.h"
 #include "LocalServer.h"
@@ -11,7 +12,7 @@
 #include "Net.h"
 #include "UiThemeRoot.h"
 
-#include <QLabel>
+#include <cstdio>
 
 Application::Application(const QStringList& args, QObject* parent)
     : QObject(parent)
@@ -39,11 +40,18 @@ Application::~Application()
 
 void Application::start()
 {
-    auto* placeholder = new QLabel;
-    placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setStyleSheet(QStringLiteral("background:#05070d;color:#8aa0c0;"));
-    _window->set_scene(placeholder);
+    // A development run can skip straight into a new local world.
+    const CommandLine& line = CommandLine::global();
+    if (line.has(QStringLiteral("autostart")) && AppPaths::is_dev_run()) {
+        _local_server->start(LocalServer::new_game_name(), [](const QString& error) {
+            if (!error.isEmpty())
+                std::fprintf(stderr, "veltrion: --autostart: %s\n", qPrintable(error));
+        });
+    }
+    // Until the main menu exists the game scene is the first scene.
+    _window->set_scene(new GameScene);
     GameSettings::apply_window_mode(_window.get());
     _window->show();
+    _window->scene()->setFocus();
     _driver->start();
 }

@@ -1,0 +1,808 @@
+#include "GameScene.h"
+
+#include "AppPaths.h"
+#include "Camera.h"
+#include "CommandLine.h"
+#include "CountryMap.h"
+#include "DebugHud.h"
+#include "DirectionalLight.h"
+#include "EventBus.h"
+#include "FrameDriver.h"
+#include "GameSettings.h"
+#include "GameState.h"
+#include "GeoMath.h"
+#include "Globe.h"
+#include "GlobeCamera.h"
+#include "MapInteraction.h"
+#include "MapModes.h"
+#include "Net.h"
+#include "ProvinceData.h"
+#include "RenderView.h"
+#include "SettingsListeners.h"
+#include "Texture.h"
+#include "UiLayer.h"
+#include "WorldData.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QSet>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+const QSet<QString> PANEL_KEYS{
+    QStringLiteral("government"), QStringLiteral("research"), QStringLiteral("space"),
+    QStringLiteral("intel"),      QStringLiteral("trade"),    QStringLiteral("budget"),
+    QStringLiteral("diplomacy"),  QStringLiteral("military"), QStringLiteral("strategic"),
+    QStringLiteral("build"),      QStringLiteral("account"),  QStringLiteral("menu"),
+};
+
+template <typename Panel>
+Panel* make_panel(const QString& name, QWidget* parent)
+{
+    auto* panel = new Panel(name, parent);
+    return panel;
+}
+
+} // namespace
+
+GameScene::GameScene(QWidget* parent)
+    : QWidget(parent)
+    , _state(GameState::instance())
+    , _net(Net::instance())
+{
+    Q_ASSERT(_state && _net);
+    setObjectName(QStringLiteral("GameScene"));
+    setFocusPolicy(Qt::StrongFocus);
+    _map = std::make_unique<MapInteraction>(*this);
+    _build_nodes();
+    _ready();
+
+    FrameDriver* driver = FrameDriver::instance();
+    driver->add_listener(FrameDriver::Phase::Controller, this, [this](double dt) { _process(dt); });
+    driver->add_listener(FrameDriver::Phase::Layers, this, [this](double) { _view->update(); });
+}
+
+GameScene::~GameScene()
+{
+    SettingsListeners::leave(this);
+}
+
+// --- Assembly ---------------------------------------------------------------
+
+void GameScene::_build_nodes()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _view = new RenderView(this, GameSettings::msaa_samples(), GameSettings::render_scale());
+    _view->setObjectName(QStringLiteral("View"));
+    _view->setFocusPolicy(Qt::ClickFocus);
+    layout->addWidget(_view);
+
+    RenderNode* root = _view->scene().root();
+    _globe = root->add_child(std::make_unique<Globe>());
+    _globe->setObjectName(QStringLiteral("Globe"));
+    _globe->is_mobile = GameSettings::is_mobile();
+    _globe->build();
+    _sun = root->add_child(std::make_unique<DirectionalLight>());
+    _sun->setObjectName(QStringLiteral("Sun"));
+    _camera = root->add_child(std::make_unique<Camera>());
+    _camera->setObjectName(QStringLiteral("Camera"));
+    _view->set_camera(_camera);
+
+    _camera_rig = new GlobeCamera(this);
+    _camera_rig->setObjectName(QStringLiteral("CameraRig"));
+    _camera_rig->set_camera(_camera);
+    _camera_rig->is_touch = GameSettings::is_mobile();
+    _camera_rig->set_picker([this](const QPointF& screen) -> std::optional<std::pair<double, double>> {
+        const Globe::Hit hit =
+            _globe->pick(_camera->project_ray_origin(screen), _camera->project_ray_normal(screen));
+        if (!hit)
+            return std::nullopt;
+        return std::make_pair(hit.lat, hit.lon);
+    });
+    _camera_rig->start();
+    _camera_rig->attach(_view);
+
+    // Overlays, above the view in this order.
+    _ui = new UiLayer(this);
+    _game_hud = new GameHud(this);
+    _debug_hud = new DebugHud(this);
+
+    _country_panel = make_panel<CountryPanel>(QStringLiteral("CountryPanel"), _ui);
+    _country_search = make_panel<CountrySearch>(QStringLiteral("CountrySearch"), _ui);
+    _minimap = make_panel<Minimap>(QStringLiteral("Minimap"), _ui);
+    _budget_panel = make_panel<BudgetPanel>(QStringLiteral("BudgetPanel"), _ui);
+    _event_feed = make_panel<EventFeed>(QStringLiteral("EventFeed"), _ui);
+    _diplomacy_panel = make_panel<DiplomacyPanel>(QStringLiteral("DiplomacyPanel"), _ui);
+    _login_panel = make_panel<LoginPanel>(QStringLiteral("LoginPanel"), _ui);
+    _military_panel = make_panel<MilitaryPanel>(QStringLiteral("MilitaryPanel"), _ui);
+    _country_picker = make_panel<CountryPicker>(QStringLiteral("CountryPicker"), _ui);
+    _game_menu = make_panel<GameMenu>(QStringLiteral("GameMenu"), _ui);
+    _strategic_panel = make_panel<StrategicPanel>(QStringLiteral("StrategicPanel"), _ui);
+    _build_panel = make_panel<BuildPanel>(QStringLiteral("BuildPanel"), _ui);
+}
+
+void GameScene::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    _ui->setGeometry(rect());
+    _ui->update_input_area();
+    _game_hud->raise();
+    _debug_hud->move(0, 0);
+    _debug_hud->raise();
+}
+
+// --- Start-up sequence --------------------------------------------------------
+
+void GameScene::_ready()
+{
+    GameState* state = _state;
+    MapInteraction* map = _map.get();
+    auto refresh_if_selected = [this] {
+        if (_map->selected_country())
+            refresh_country_panel();
+    };
+
+    // 1. Server link, store and panel requests.
+    connect(_net, &Net::connection_changed, this, [map](int s) { map->on_connection_changed(s); });
+    connect(_net, &Net::command_acknowledged, this,
+            [map](qint64 seq, bool ok, const QString& error) { map->on_command_acknowledged(seq, ok, error); });
+    connect(state, &GameState::world_received, this, [map](const QJsonObject&) { map->update_connection_text(); });
+    connect(state, &GameState::economy_updated, this, [this](int day) { _on_economy_updated(day); });
+    connect(state, &GameState::country_economy_updated, this,
+            [this](const QString& code, const QJsonObject& detail) { _on_country_economy_updated(code, detail); });
+    connect(state, &GameState::politics_updated, this, [this, map](int) {
+        if (QLatin1String(MapModes::MODE_SOURCE[size_t(map->map_mode())]) == QLatin1String("politics"))
+            map->refresh_map_palette();
+    });
+    connect(state, &GameState::event_received, this, [this](const QJsonObject&) { refresh_event_feed(); });
+    connect(_event_feed, &EventFeed::country_requested, this,
+            [map](const QString& code) { map->focus_country_code(code); });
+    connect(_country_panel, &CountryPanel::edit_budget_requested, this,
+            [this] { on_panel_requested(QStringLiteral("budget")); });
+    connect(_country_panel, &CountryPanel::play_as_requested, this, [this] {
+        if (_state->account_id() == 0)
+            on_panel_requested(QStringLiteral("account"));
+        else
+            _state->claim_country(_map->selected_code());
+    });
+    connect(state, &GameState::auth_changed, this,
+            [this](qint64 id, const QString& name) { _on_auth_changed(id, name); });
+    connect(state, &GameState::owners_updated, this, refresh_if_selected);
+    connect(_country_panel, &CountryPanel::diplomacy_requested, this,
+            [this] { on_panel_requested(QStringLiteral("diplomacy")); });
+    connect(state, &GameState::player_country_changed, this,
+            [this](const QString& code) { _on_player_country_changed(code); });
+    connect(state, &GameState::diplomacy_updated, this, refresh_if_selected);
+    connect(state, &GameState::diplo_result_received, this,
+            [this](const QJsonObject& result) { _on_diplo_result(result); });
+    connect(_budget_panel, &BudgetPanel::apply_requested, this,
+            [this](const QString& code, const QJsonObject& taxes, const QJsonObject& budget) {
+                _on_budget_apply(code, taxes, budget);
+            });
+    connect(_budget_panel, &BudgetPanel::sanction_requested, this,
+            [this](const QString& code, const QString& target, bool active) {
+                _on_sanction_requested(code, target, active);
+            });
+
+    // 2.
+    map->update_connection_text();
+
+    // 3.
+    _offers_panel = make_panel<OffersPanel>(QStringLiteral("OffersPanel"), _ui);
+    _offers_panel->set_name_lookup([this](const QString& code) { return name_of(code); });
+
+    // 4. F1 shows it again.
+    _debug_hud->toggle();
+
+    // 5.
+    const auto names = [this](const QString& code) { return name_of(code); };
+    _game_hud->set_name_lookup(names);
+    connect(_game_hud, &GameHud::panel_requested, this, [this](const QString& key) { on_panel_requested(key); });
+    connect(_game_hud, &GameHud::map_mode_requested, this, [map](int mode) { map->set_map_mode(mode); });
+    connect(_game_hud, &GameHud::clock_requested, this,
+            [map](double scale, bool paused) { map->request_clock(scale, paused); });
+
+    // 6.
+    _country_picker->set_name_lookup(names);
+    connect(_country_picker, &CountryPicker::country_focused, this,
+            [map](const QString& code) { map->focus_country_code(code); });
+    connect(_country_picker, &CountryPicker::country_confirmed, this,
+            [this](const QString& code) { _state->claim_country(code); });
+
+    // 7. The unit layer's rebuilds join these once it exists.
+    connect(state, &GameState::economy_updated, this, [this](int) { _update_picker(); });
+    connect(state, &GameState::owners_updated, this, [this] { _update_picker(); });
+    connect(state, &GameState::player_country_changed, this, [this](const QString&) { _update_picker(); });
+    connect(state, &GameState::war_updated, this, [this] { _game_hud->set_war_text(_war_text()); });
+    connect(state, &GameState::player_country_changed, this,
+            [this](const QString&) { _game_hud->set_war_text(_war_text()); });
+
+    // 8.
+    _military_panel->set_name_lookup(names);
+    connect(_military_panel, &MilitaryPanel::unit_selected, this, [this](qint64 id) {
+        select_unit(id);
+        _map->focus_unit(id);
+    });
+
+    // 9.
+    for (QWidget* panel : {static_cast<QWidget*>(_budget_panel), static_cast<QWidget*>(_diplomacy_panel),
+                           static_cast<QWidget*>(_military_panel), static_cast<QWidget*>(_strategic_panel),
+                           static_cast<QWidget*>(_build_panel)}) {
+        _side_panels << panel;
+    }
+    connect(_budget_panel, &BudgetPanel::visibility_changed, this, [this] { _on_side_panel_visibility(_budget_panel); });
+    connect(_diplomacy_panel, &DiplomacyPanel::visibility_changed, this,
+            [this] { _on_side_panel_visibility(_diplomacy_panel); });
+    connect(_military_panel, &MilitaryPanel::visibility_changed, this,
+            [this] { _on_side_panel_visibility(_military_panel); });
+    connect(_strategic_panel, &StrategicPanel::visibility_changed, this,
+            [this] { _on_side_panel_visibility(_strategic_panel); });
+    connect(_build_panel, &BuildPanel::visibility_changed, this, [this] { _on_side_panel_visibility(_build_panel); });
+
+    // 10.
+    _strategic_panel->set_name_lookup(names);
+    _build_panel->set_name_lookup(names);
+    connect(_build_panel, &BuildPanel::placing_changed, this, [this](bool active) {
+        if (active) {
+            status(QStringLiteral("Klick auf das eigene Land setzt das Bauwerk."));
+        } else {
+            _game_hud->set_cursor_hint(QString(), false);
+        }
+    });
+
+    // 11. A band selects own units; without units there is nothing to drag for.
+    _camera_rig->box_select = [this] {
+        if (_state->player_country().isEmpty() || _build_panel->is_placing())
+            return false;
+        for (const QJsonObject& unit : _state->units())
+            if (unit.value(QStringLiteral("country")).toString() == _state->player_country())
+                return true;
+        return false;
+    };
+    connect(_camera_rig, &GlobeCamera::band_changed, this, [this](const QRectF& rect) { _game_hud->set_band(rect); });
+
+    // 12.
+    _apply_graphics();
+
+    // 13.
+    connect(_strategic_panel, &StrategicPanel::aiming_changed, this, [this](bool active) {
+        if (active)
+            status(QStringLiteral("Ziel wählen: Rechtsklick auf eine Provinz des Kriegsgegners."));
+    });
+
+    // 14. Sensors, nuclear markers and missile flights are drawn by the unit,
+    // flag and space layers, which connect here when they exist.
+
+    // 15.
+    _apply_hud_layout();
+
+    // 16.
+    connect(state, &GameState::player_country_changed, this, [this, map](const QString& code) {
+        map->refresh_map_palette();
+        _refresh_flags();
+        if (!code.isEmpty()) {
+            map->focus_home();
+            _intro_panel->start_once();
+        }
+    });
+    connect(state, &GameState::diplomacy_updated, this, [map] { map->refresh_map_palette(); });
+    connect(state, &GameState::war_updated, this, [this, map] {
+        map->refresh_map_palette();
+        _refresh_flags();
+        _update_music();
+    });
+
+    // 17.
+    _update_music();
+
+    // 18.
+    connect(state, &GameState::economy_updated, this, [this](int) {
+        if (!_flags_ready)
+            _refresh_flags();
+    });
+    connect(state, &GameState::country_economy_updated, this, [this, map](const QString& code, const QJsonObject& d) {
+        if (code.isEmpty() || code != _state->player_country())
+            return;
+        const QJsonValue diplomacy = d.value(QStringLiteral("diplomacy"));
+        if (!diplomacy.isObject())
+            return;
+        map->set_player_relations(MapValues::opinions_from(diplomacy.toObject().value(QStringLiteral("relations"))));
+    });
+
+    // 19.
+    _read_switches();
+
+    // 20.
+    connect(_camera_rig, &GlobeCamera::surface_clicked, this,
+            [map](double lat, double lon) { map->on_surface_clicked(lat, lon); });
+    connect(_camera_rig, &GlobeCamera::surface_double_clicked, this,
+            [map](double lat, double lon) { map->on_surface_double_clicked(lat, lon); });
+    connect(_camera_rig, &GlobeCamera::hover_changed, this,
+            [map](bool hit, double lat, double lon) { map->on_hover_changed(hit, lat, lon); });
+    connect(_country_search, &CountrySearch::country_chosen, this, [map](int index) { map->focus_country(index); });
+    connect(_minimap, &Minimap::location_clicked, this,
+            [map](double lat, double lon) { map->on_minimap_clicked(lat, lon); });
+
+    // 21.
+    _load_data_and_layers();
+
+    // 22.
+    _update_sun();
+}
+
+void GameScene::_apply_hud_layout()
+{
+    const auto names = [this](const QString& code) { return name_of(code); };
+    _game_hud->population_of = [this](const QString& code) -> double {
+        if (!_world_data)
+            return 0.0;
+        return WorldData::lookup(_world_data->get_country(code), QStringLiteral("general.population"))
+            .value(QStringLiteral("value"))
+            .toDouble(0.0);
+    };
+    _alliance_panel = make_panel<AlliancePanel>(QStringLiteral("AlliancePanel"), _ui);
+
+    _intel_panel = make_panel<IntelPanel>(QStringLiteral("IntelPanel"), _ui);
+    _intel_panel->set_name_lookup(names);
+    connect(_intel_panel, &IntelPanel::report_selected, this, [this](int node) { _map->focus_node(node); });
+    connect(_intel_panel, &IntelPanel::visibility_changed, this, [this] { _on_side_panel_visibility(_intel_panel); });
+
+    _advisor_panel = make_panel<AdvisorPanel>(QStringLiteral("AdvisorPanel"), _ui);
+    connect(_advisor_panel, &AdvisorPanel::action_requested, this,
+            [this](const QString& key) { on_panel_requested(key); });
+
+    _intro_panel = make_panel<IntroPanel>(QStringLiteral("IntroPanel"), _ui);
+    // The tutorial's progress questions are answered once the panels they ask about exist.
+    _intro_panel->set_check([](const QString&) { return false; });
+    connect(_intro_panel, &IntroPanel::highlight_requested, this,
+            [this](const QString& key) { _game_hud->set_highlight(key); });
+
+    _trade_panel = make_panel<TradePanel>(QStringLiteral("TradePanel"), _ui);
+    _trade_panel->set_name_lookup(names);
+    connect(_trade_panel, &TradePanel::build_requested, this, [this] { on_panel_requested(QStringLiteral("build")); });
+    connect(_trade_panel, &TradePanel::visibility_changed, this, [this] { _on_side_panel_visibility(_trade_panel); });
+
+    connect(_event_feed, &EventFeed::node_requested, this, [this](int node) { _map->focus_node(node); });
+    connect(_state, &GameState::alert_received, this, [this](const QJsonObject& alert) { _on_alert(alert); });
+
+    _policy_panel = make_panel<PolicyPanel>(QStringLiteral("PolicyPanel"), _ui);
+    connect(_policy_panel, &PolicyPanel::visibility_changed, this, [this] { _on_side_panel_visibility(_policy_panel); });
+
+    _side_panels << _intel_panel << _trade_panel << _policy_panel;
+}
+
+void GameScene::_load_data_and_layers()
+{
+    if (!_globe->has_day_texture())
+        _debug_hud->set_texture_hint(
+            QStringLiteral("Hinweis: Keine Erdtexturen – siehe client/textures/earth/README.md"));
+
+    _world_data = WorldData::load_from(AppPaths::asset(QString::fromLatin1(WorldData::DEFAULT_PATH)));
+    if (!_world_data)
+        _debug_hud->set_texture_hint(
+            QStringLiteral("Hinweis: Keine Startdaten – tools/data_import/import_world_data ausführen"));
+
+    _country_map = CountryMap::load_from(AppPaths::asset(QString::fromLatin1(CountryMap::DEFAULT_META_PATH)));
+    if (!_country_map) {
+        _debug_hud->set_texture_hint(
+            QStringLiteral("Hinweis: Keine Länderdaten – tools/geo/build_country_map ausführen"));
+        return;
+    }
+    const int mode = _map->map_mode();
+    const QImage palette = MapModes::build_palette(*_country_map, mode);
+    _globe->set_country_map(*_country_map, palette, MapModes::overlay_strength(mode, _globe->has_day_texture()));
+
+    if (!_globe->load_vector_borders())
+        _debug_hud->set_texture_hint(QStringLiteral("Hinweis: Keine Vektorgrenzen – tools/geo/build_borders ausführen"));
+
+    _country_search->set_country_map(_country_map.get());
+    _minimap->set_country_map(_country_map.get());
+    _minimap->set_palette(palette);
+
+    _map->take_microstates();
+
+    const auto names = [this](const QString& code) { return name_of(code); };
+    _event_feed->set_name_lookup(names);
+    _diplomacy_panel->set_name_lookup(names);
+
+    const QString legend = _map->legend_text();
+    _debug_hud->set_map_mode(legend);
+    _game_hud->set_map_mode(mode, QString());
+
+    _provinces = ProvinceData::load_from(AppPaths::asset(QString::fromLatin1(ProvinceData::PATH)));
+    if (_provinces) {
+        _military_panel->set_provinces(_provinces.get());
+        _strategic_panel->set_provinces(_provinces.get());
+        _build_panel->set_provinces(_provinces.get());
+    }
+}
+
+// --- Sky, light, music, flags -------------------------------------------------
+
+void GameScene::_apply_graphics()
+{
+    SettingsListeners::join(this, [this] { apply_settings(); });
+    apply_settings();
+    const QString stars = AppPaths::asset(QString::fromLatin1(STARS_TEXTURE));
+    if (QFile::exists(stars)) {
+        if (auto sky = Texture::load(stars))
+            _view->scene().set_sky_panorama(std::move(sky), 0.55f);
+    }
+    _sun->set_energy(2.1f);
+    _sun->set_color(QColor::fromRgbF(1.0f, 0.97f, 0.92f));
+}
+
+void GameScene::apply_settings()
+{
+    _globe->set_show_clouds(GameSettings::boolean(QStringLiteral("clouds"), true));
+}
+
+void GameScene::_update_sun()
+{
+    const GeoMath::LatLon sub = GeoMath::subsolar_point(_state->game_time());
+    const QVector3D to_sun = GeoMath::lat_lon_to_vector(sub.lat, sub.lon);
+    _sun->set_direction(-to_sun, QVector3D(0, 1, 0));
+    _globe->set_sun_direction(to_sun);
+}
+
+void GameScene::_update_music()
+{
+    QString mood = QStringLiteral("game");
+    const QString& player = _state->player_country();
+    if (!player.isEmpty() && !_state->wars_of(player).isEmpty())
+        mood = QStringLiteral("war");
+    // The theme root plays the mood's music once its player exists.
+    _music_mood = mood;
+}
+
+void GameScene::_refresh_flags()
+{
+    // Flags are drawn by the flag layer; without it there is nothing to refresh.
+}
+
+QString GameScene::_war_text() const
+{
+    const QString& player = _state->player_country();
+    if (player.isEmpty())
+        return {};
+    QStringList names;
+    for (const QJsonObject& war : _state->wars_of(player)) {
+        const QString name = war.value(QStringLiteral("name")).toString();
+        names << (name.isEmpty() ? QStringLiteral("Krieg") : name);
+    }
+    return names.isEmpty() ? QString() : QStringLiteral("IM KRIEG: ") + names.join(QStringLiteral(", "));
+}
+
+// --- Frame loop -----------------------------------------------------------------
+
+void GameScene::_process(double frame_time_s)
+{
+    _camera_rig->update(frame_time_s);
+    _state->advance_offline(frame_time_s);
+    _update_sun();
+    if (EventBus* bus = EventBus::instance())
+        emit bus->game_time_changed(_state->game_time(), _state->paused() ? 0.0 : _state->time_scale());
+
+    const QMatrix4x4& transform = _camera->global_transform();
+    if (!_view_dirty && qFuzzyCompare(transform, _last_camera_transform))
+        return;
+    _last_camera_transform = transform;
+    _view_dirty = false;
+    ++_view_updates;
+    const double altitude = _camera_rig->get_altitude_km();
+    const auto [lat, lon] = _camera_rig->get_center_lat_lon();
+    _debug_hud->set_camera_info(altitude, lat, lon);
+    _minimap->set_view_center(lat, lon);
+    _globe->set_clouds_near(altitude < CLOUDS_HIDDEN_BELOW_KM);
+    const double t = std::clamp(altitude / 6000.0, 0.0, 1.0);
+    _globe->set_night_intensity(0.12 + (4.0 - 0.12) * std::pow(t, 1.5));
+}
+
+// --- Status, names, units -------------------------------------------------------
+
+void GameScene::status(const QString& text)
+{
+    _last_status = text;
+    _game_hud->toast(text, 5.0);
+    _debug_hud->set_status_message(text, 5.0);
+}
+
+QString GameScene::name_of(const QString& code) const
+{
+    if (!_country_map || code.isEmpty())
+        return code;
+    const QString name = _country_map->display_name(_country_map->index_of(code));
+    return name.isEmpty() ? code : name;
+}
+
+void GameScene::select_unit(qint64 id)
+{
+    _selected_unit = id;
+    _military_panel->set_selected(id);
+    const auto it = _state->units().constFind(id);
+    if (id >= 0 && it != _state->units().constEnd())
+        status(QStringLiteral("%1 ausgewählt – Rechtsklick auf das Ziel gibt den Marschbefehl (Esc: abwählen).")
+                   .arg(it->value(QStringLiteral("name")).toString()));
+}
+
+void GameScene::set_group(const QList<qint64>& ids)
+{
+    _group = ids;
+}
+
+void GameScene::hotkey_group(int number, bool store)
+{
+    if (store) {
+        QList<qint64> ids = _group;
+        if (ids.isEmpty() && _selected_unit >= 0)
+            ids << _selected_unit;
+        _hotkeys[number] = ids;
+        status(QStringLiteral("Gruppe %1 gespeichert (%2 Einheiten).").arg(number).arg(ids.size()));
+        return;
+    }
+    QList<qint64> alive;
+    for (qint64 id : _hotkeys.value(number))
+        if (_state->units().contains(id))
+            alive << id;
+    if (alive.isEmpty())
+        return;
+    select_unit(-1);
+    set_group(alive);
+    _map->focus_unit(alive.first());
+    status(QStringLiteral("Gruppe %1: %2 Einheiten.").arg(number).arg(alive.size()));
+}
+
+// --- Panels ---------------------------------------------------------------------
+
+void GameScene::on_panel_requested(const QString& key)
+{
+    if (key == QLatin1String("world")) {
+        close_side_panels();
+        return;
+    }
+    if (key == QLatin1String("own")) {
+        _map->focus_home();
+        return;
+    }
+    if (PANEL_KEYS.contains(key))
+        status(NOT_AVAILABLE);
+}
+
+void GameScene::close_side_panels()
+{
+    for (QWidget* panel : _side_panels)
+        panel->hide();
+}
+
+void GameScene::_on_side_panel_visibility(QWidget* panel)
+{
+    if (panel->isVisible())
+        for (QWidget* other : _side_panels)
+            if (other != panel)
+                other->hide();
+    static const char* DOCK_KEYS[] = {"budget", "diplomacy", "military", "research",
+                                      "build",  "intel",     "trade",    "government"};
+    QString active = QStringLiteral("world");
+    bool any_open = false;
+    for (int i = 0; i < _side_panels.size(); ++i) {
+        if (_side_panels[i]->isVisible()) {
+            any_open = true;
+            active = QString::fromLatin1(DOCK_KEYS[i]);
+            break;
+        }
+    }
+    _debug_hud->set_compact(any_open);
+    _country_panel->set_suppressed(any_open);
+    _advisor_panel->set_suppressed(any_open);
+    _game_hud->set_active(active);
+}
+
+void GameScene::_update_picker()
+{
+    const bool needed = _net->is_online() && !_state->economy().isEmpty() && _state->player_country().isEmpty()
+                        && (_state->is_singleplayer() || _state->account_id() != 0);
+    if (needed && !_auto_play.isEmpty()) {
+        _state->claim_country(_auto_play);
+        _auto_play.clear();
+    }
+    // Showing the picker (and pausing a single-player game for it) waits for the picker itself.
+    if constexpr (!is_stand_in<CountryPicker>) {
+        if (needed && _country_picker->isHidden()) {
+            _country_picker->show();
+            _country_picker->refresh();
+            if (_state->is_singleplayer() && !_state->paused()) {
+                _picker_paused = true;
+                _net->send_command(QStringLiteral("pause"), QJsonObject{{QStringLiteral("paused"), true}});
+            }
+        } else if (!needed && !_country_picker->isHidden()) {
+            _country_picker->hide();
+            if (_picker_paused && !_state->player_country().isEmpty()) {
+                _net->send_command(QStringLiteral("pause"), QJsonObject{{QStringLiteral("paused"), false}});
+                _map->focus_home();
+                status(QStringLiteral("Du regierst jetzt %1. Leiste oben: Haushalt, Diplomatie, Militär · "
+                                      "Leertaste: Pause")
+                           .arg(name_of(_state->player_country())));
+            }
+            _picker_paused = false;
+        }
+    }
+}
+
+void GameScene::_on_auth_changed(qint64, const QString& name)
+{
+    _debug_hud->set_account(name);
+    refresh_country_panel();
+}
+
+void GameScene::_on_player_country_changed(const QString& code)
+{
+    _debug_hud->set_player_country(code.isEmpty() ? QString() : name_of(code));
+    if (!code.isEmpty())
+        status(QStringLiteral("Du regierst jetzt %1. Anderes Land wählen und N drücken für Diplomatie.")
+                   .arg(name_of(code)));
+    refresh_country_panel();
+}
+
+void GameScene::_on_diplo_result(const QJsonObject& result)
+{
+    const QString text = result.value(QStringLiteral("text")).toString();
+    if (result.value(QStringLiteral("ok")).toBool(false) && text == QLatin1String("ok"))
+        return;
+    status(text);
+}
+
+void GameScene::_on_alert(const QJsonObject& alert)
+{
+    const QString text = alert.value(QStringLiteral("text")).toString();
+    _game_hud->toast(text, 8.0);
+    static const QSet<QString> PAUSING_KINDS{QStringLiteral("border"), QStringLiteral("buildup"),
+                                             QStringLiteral("war_declared")};
+    const int severity = alert.value(QStringLiteral("severity")).toInt(1);
+    if (severity >= 3 && PAUSING_KINDS.contains(alert.value(QStringLiteral("kind")).toString())
+        && GameSettings::boolean(QStringLiteral("auto_pause")) && _state->is_singleplayer() && !_state->paused()) {
+        _net->send_command(QStringLiteral("pause"), QJsonObject{{QStringLiteral("paused"), true}});
+        _game_hud->toast(QStringLiteral("Pausiert: ") + text, 8.0);
+    }
+}
+
+// --- Country views ----------------------------------------------------------------
+
+void GameScene::subscribe_selected()
+{
+    if (!_net->is_online())
+        return;
+    const QString& code = _map->selected_code();
+    _net->send_command(QStringLiteral("subscribe_country"),
+                       QJsonObject{{QStringLiteral("country"), _state->is_simulated(code) ? code : QString()}});
+}
+
+void GameScene::refresh_country_panel()
+{
+    if (_map->selected_country() == 0)
+        _country_panel->clear();
+    else
+        _country_panel->refresh();
+}
+
+void GameScene::refresh_event_feed()
+{
+    _event_feed->refresh(_state->events());
+}
+
+void GameScene::_on_economy_updated(int)
+{
+    if (_resubscribe_on_economy) {
+        _resubscribe_on_economy = false;
+        if (_map->selected_country())
+            subscribe_selected();
+    }
+    if (MapModes::is_data_mode(_map->map_mode()))
+        _map->refresh_map_palette();
+    const QString& selected = _map->selected_code();
+    if (!selected.isEmpty() && _state->country_detail().value(QStringLiteral("code")).toString() != selected)
+        refresh_country_panel();
+}
+
+void GameScene::_on_country_economy_updated(const QString& code, const QJsonObject&)
+{
+    if (code.isEmpty() || code != _map->selected_code())
+        return;
+    refresh_country_panel();
+    if (_map->map_mode() == MapModes::RELATIONS)
+        _map->refresh_map_palette();
+}
+
+void GameScene::_on_budget_apply(const QString& code, const QJsonObject& taxes, const QJsonObject& budget)
+{
+    QJsonObject t = taxes;
+    t.insert(QStringLiteral("country"), code);
+    _net->send_command(QStringLiteral("set_taxes"), t);
+    QJsonObject b = budget;
+    b.insert(QStringLiteral("country"), code);
+    _net->send_command(QStringLiteral("set_budget"), b);
+    if (budget.contains(QStringLiteral("repression")))
+        _net->send_command(QStringLiteral("set_repression"),
+                           QJsonObject{{QStringLiteral("country"), code},
+                                       {QStringLiteral("level"), budget.value(QStringLiteral("repression"))}});
+    status(QStringLiteral("Haushalt für %1 an den Server gesendet.").arg(code));
+}
+
+void GameScene::_on_sanction_requested(const QString& code, const QString& target, bool active)
+{
+    _net->send_command(QStringLiteral("set_sanction"), QJsonObject{{QStringLiteral("country"), code},
+                                                                   {QStringLiteral("target"), target},
+                                                                   {QStringLiteral("active"), active}});
+    status(QStringLiteral("%1: Sanktion gegen %2 %3.")
+               .arg(code, target, active ? QStringLiteral("verhängt") : QStringLiteral("aufgehoben")));
+}
+
+// --- Keys -------------------------------------------------------------------------
+
+void GameScene::keyPressEvent(QKeyEvent* event)
+{
+    if (!_map->handle_key(event))
+        QWidget::keyPressEvent(event);
+}
+
+// --- Command line and the diagnostic picture ----------------------------------------
+
+void GameScene::_read_switches()
+{
+    const CommandLine& line = CommandLine::global();
+    _auto_play = line.value(QStringLiteral("play")).trimmed().toUpper();
+    const QString shot = line.value(QStringLiteral("screenshot"));
+    if (!shot.isEmpty())
+        diagnostic_screenshot(shot);
+}
+
+void GameScene::diagnostic_screenshot(const QString& path)
+{
+    FrameDriver* driver = FrameDriver::instance();
+    driver->call_after(SCREENSHOT_WAIT_S, this, [this, path, driver] {
+        _run_screenshot_switches();
+        driver->call_after(SCREENSHOT_SETTLE_S, this, [this, path] {
+            auto connection = std::make_shared<QMetaObject::Connection>();
+            *connection = connect(_view, &RenderView::frame_drawn, this, [this, path, connection] {
+                disconnect(*connection);
+                // Saved outside the paint, in the same turn of the event loop.
+                QMetaObject::invokeMethod(this, [this, path] { _save_screenshot(path); }, Qt::QueuedConnection);
+            });
+            _view->update();
+        });
+    });
+}
+
+void GameScene::_run_screenshot_switches()
+{
+    for (const auto& [name, value] : CommandLine::global().switches()) {
+        if (name == QLatin1String("open")) {
+            if (PANEL_KEYS.contains(value))
+                qWarning().noquote() << QStringLiteral("GameScene: --open=%1: Panel noch nicht verfügbar").arg(value);
+            on_panel_requested(value);
+        } else if (name == QLatin1String("ghost")) {
+            if constexpr (is_stand_in<BuildPanel>) {
+                qWarning().noquote()
+                    << QStringLiteral("GameScene: --ghost=%1: Bauplatzierung noch nicht verfügbar").arg(value);
+            } else {
+                _build_panel->begin_placing(value);
+                _camera_rig->focus_on(25.0, 46.0, 1.2);
+            }
+        }
+    }
+}
+
+void GameScene::_save_screenshot(const QString& path)
+{
+    const QImage image = _view->grab_frame();
+    const bool ok = !image.isNull() && image.save(path, "PNG");
+    if (ok)
+        qInfo().noquote() << QStringLiteral("GameScene: Bildschirmfoto gespeichert: %1").arg(path);
+    else
+        qWarning().noquote() << QStringLiteral("GameScene: Bildschirmfoto konnte nicht gespeichert werden: %1").arg(path);
+    emit screenshot_saved(path, ok);
+    window()->close();
+}

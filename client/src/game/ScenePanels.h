@@ -1,0 +1,35 @@
+#pragma once
+// The panel types of the game scene. A panel whose own class has not been
+// written yet is played by PanelStandIn (or GameHudStandIn for the HUD);
+// when the class arrives, its alias here gives way to the class's header and
+// the scene's code stays as it is. `is_stand_in` lets the scene tell the
+// player that a panel is not available yet.
+
+#include "GameHudStandIn.h"
+#include "PanelStandIn.h"
+
+#include <type_traits>
+
+using GameHud = GameHudStandIn;
+using CountryPanel = PanelStandIn;
+using CountrySearch = PanelStandIn;
+using Minimap = PanelStandIn;
+using BudgetPanel = PanelStandIn;
+using EventFeed = PanelStandIn;
+using DiplomacyPanel = PanelStandIn;
+using LoginPanel = PanelStandIn;
+using MilitaryPanel = PanelStandIn;
+using CountryPicker = PanelStandIn;
+using GameMenu = PanelStandIn;
+using StrategicPanel = PanelStandIn;
+using BuildPanel = PanelStandIn;
+using OffersPanel = PanelStandIn;
+using AlliancePanel = PanelStandIn;
+using IntelPanel = PanelStandIn;
+using AdvisorPanel = PanelStandIn;
+using IntroPanel = PanelStandIn;
+using TradePanel = PanelStandIn;
+using PolicyPanel = PanelStandIn;
+
+template <typename Panel>
+inline constexpr bool is_stand_in = std::is_same_v<Panel, PanelStandIn> || std::is_same_v<Panel, GameHudStandIn>;

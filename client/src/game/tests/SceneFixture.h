@@ -1,0 +1,98 @@
+#pragma once
+// The client's singletons and a game scene shown in a real window under the
+// test display, with a temporary user folder. The frame driver is stepped by
+// hand unless a test lets it run on real time (for a real server).
+
+#include "AppPaths.h"
+#include "Camera.h"
+#include "CommandLine.h"
+#include "CountryMap.h"
+#include "EventBus.h"
+#include "FrameDriver.h"
+#include "GameScene.h"
+#include "GameSettings.h"
+#include "GameState.h"
+#include "GeoMath.h"
+#include "Globe.h"
+#include "Net.h"
+#include "RenderView.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+struct SceneFixture : ::testing::Test {
+    QTemporaryDir user_dir;
+    FrameDriver driver;
+    std::unique_ptr<EventBus> bus;
+    std::unique_ptr<Net> net;
+    std::unique_ptr<GameState> state;
+    std::unique_ptr<GameScene> scene;
+
+    SceneFixture()
+    {
+        driver.set_manual(true);
+        AppPaths::set_user_data_dir(user_dir.path());
+        GameSettings::values().clear();
+        CommandLine::set_global(CommandLine({QStringLiteral("--offline")}));
+        bus = std::make_unique<EventBus>();
+        net = std::make_unique<Net>(&driver);
+        state = std::make_unique<GameState>(net.get());
+    }
+    ~SceneFixture() override
+    {
+        scene.reset();
+        state.reset();
+        net.reset();
+        bus.reset();
+        CommandLine::set_global(CommandLine());
+        GameSettings::values().clear();
+        AppPaths::set_user_data_dir(QString());
+        AppPaths::set_client_dir(QString());
+    }
+
+    // Builds the scene from the client folder `client_dir` (the checkout's by
+    // default) and shows it at a fixed size.
+    void open_scene(const QString& client_dir = testsupport::source_dir() + QStringLiteral("/client"))
+    {
+        AppPaths::set_client_dir(client_dir);
+        scene = std::make_unique<GameScene>();
+        scene->resize(1280, 720);
+        scene->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(scene.get()));
+        settle();
+    }
+
+    // A few frames, and the event loop so that the view draws.
+    void settle(int frames = 3, double dt = 0.05)
+    {
+        for (int i = 0; i < frames; ++i) {
+            driver.step(dt);
+            QApplication::processEvents();
+        }
+    }
+
+    // The screen point of a place on the globe, in the view's pixels.
+    QPoint screen_point(double lat, double lon) const
+    {
+        const QVector3D world = scene->globe()->global_transform().map(GeoMath::lat_lon_to_vector(lat, lon));
+        return scene->camera()->unproject_position(world).toPoint();
+    }
+
+    void click(const QPoint& at, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::mouseClick(scene->view(), Qt::LeftButton, modifiers, at);
+        QApplication::processEvents();
+    }
+
+    void key(int k, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(scene.get(), Qt::Key(k), modifiers);
+        QApplication::processEvents();
+    }
+
+    int index_of(const char* code) const { return scene->country_map()->index_of(QString::fromLatin1(code)); }
+};
