@@ -130,6 +130,24 @@ TEST_F(AccountTest, SessionsExpireWhenIdle)
     EXPECT_EQ(b.command("auth_resume", {{"token", token}}), "session_invalid");
 }
 
+TEST(AccountExpiryTest, SessionsExpireAtTheirMaximumAgeEvenWhenUsed)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.start({"-session-max-age", "3s"})) << server.output().toStdString();
+    TestClient a;
+    ASSERT_TRUE(a.join(server.url()));
+    const int from = a.count();
+    ASSERT_EQ(a.command("auth_register", creds("Ida_M")), "");
+    const QString token = a.wait_for("auth", 5000, from)->payload.value("token").toString();
+    TestClient b;
+    ASSERT_TRUE(b.join(server.url()));
+    EXPECT_EQ(b.command("auth_resume", {{"token", token}}), "");
+    QThread::msleep(3500);
+    TestClient c;
+    ASSERT_TRUE(c.join(server.url()));
+    EXPECT_EQ(c.command("auth_resume", {{"token", token}}), "session_invalid");
+}
+
 TEST_F(AccountTest, FailedLoginsAreRateLimitedPerNameAndConnection)
 {
     TestClient a;
