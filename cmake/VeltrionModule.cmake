@@ -45,10 +45,16 @@ function(veltrion_module name)
       if(M_NEEDS_SERVER)
         add_dependencies(test_${name} veltriond)
       endif()
+      # Windows of tests running side by side on one display would take the
+      # keyboard focus and the pointer from each other: GUI tests run one at a time.
+      set(lock)
+      if(M_GUI_TESTS)
+        set(lock RESOURCE_LOCK display)
+      endif()
       # Discovery runs at test time, under the same display as the tests.
       gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
                            DISCOVERY_TIMEOUT 60
-                           PROPERTIES TIMEOUT 300)
+                           PROPERTIES TIMEOUT 300 ${lock})
     endif()
   endif()
 endfunction()

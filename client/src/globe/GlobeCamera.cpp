@@ -485,33 +485,17 @@ bool GlobeCamera::_on_touch(QTouchEvent* e)
         e->accept();
         return true;
     }
+    const auto timestamp = static_cast<qint64>(e->timestamp());
     for (const QEventPoint& point : e->points()) {
         switch (point.state()) {
         case QEventPoint::State::Pressed:
-            _touch_is_double_tap = false;
-            if (_fingers.empty()) {
-                const qint64 t = static_cast<qint64>(e->timestamp());
-                const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
-                _touch_is_double_tap = _last_tap_ms >= 0 && t - _last_tap_ms <= interval &&
-                                       QLineF(point.position(), _last_tap_pos).length() <=
-                                           4.0 * click_drag_threshold_px;
-            }
-            _finger_down(point.id(), point.position());
+            handle_finger(point.id(), FingerState::Down, point.position(), timestamp);
             break;
-        case QEventPoint::State::Updated: {
-            QPointF last = point.position();
-            for (const auto& [id, pos] : _fingers)
-                if (id == point.id())
-                    last = pos;
-            _finger_drag(point.id(), point.position(), point.position() - last);
+        case QEventPoint::State::Updated:
+            handle_finger(point.id(), FingerState::Moved, point.position(), timestamp);
             break;
-        }
         case QEventPoint::State::Released:
-            _finger_up(point.id(), point.position());
-            if (_fingers.empty() && !_touch_moved) {
-                _last_tap_ms = static_cast<qint64>(e->timestamp());
-                _last_tap_pos = point.position();
-            }
+            handle_finger(point.id(), FingerState::Up, point.position(), timestamp);
             break;
         default:
             break;
@@ -519,6 +503,37 @@ bool GlobeCamera::_on_touch(QTouchEvent* e)
     }
     e->accept();
     return true;
+}
+
+void GlobeCamera::handle_finger(int id, FingerState state, const QPointF& pos, qint64 timestamp_ms)
+{
+    switch (state) {
+    case FingerState::Down: {
+        _touch_is_double_tap = false;
+        if (_fingers.empty()) {
+            const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+            _touch_is_double_tap = _last_tap_ms >= 0 && timestamp_ms - _last_tap_ms <= interval &&
+                                   QLineF(pos, _last_tap_pos).length() <= 4.0 * click_drag_threshold_px;
+        }
+        _finger_down(id, pos);
+        break;
+    }
+    case FingerState::Moved: {
+        QPointF last = pos;
+        for (const auto& [finger, at] : _fingers)
+            if (finger == id)
+                last = at;
+        _finger_drag(id, pos, pos - last);
+        break;
+    }
+    case FingerState::Up:
+        _finger_up(id, pos);
+        if (_fingers.empty() && !_touch_moved) {
+            _last_tap_ms = timestamp_ms;
+            _last_tap_pos = pos;
+        }
+        break;
+    }
 }
 
 void GlobeCamera::_finger_down(int id, const QPointF& pos)

@@ -95,6 +95,12 @@ public:
     // One input event from the view; true when the rig consumed it.
     bool handle_input(QEvent* event);
 
+    // One finger of a touch screen, as the view's touch events report it:
+    // pressed, moved to `pos` or lifted, at the event's time stamp.
+    enum class FingerState { Down, Moved, Up };
+    void handle_finger(int id, FingerState state, const QPointF& pos, qint64 timestamp_ms);
+    int fingers_down() const { return static_cast<int>(_fingers.size()); }
+
     // The current and target view, for the game scene and tests.
     double yaw() const { return _yaw; }
     double pitch() const { return _pitch; }

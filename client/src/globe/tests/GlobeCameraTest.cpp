@@ -1,7 +1,10 @@
 #include "GlobeCamera.h"
 
 #include "GeoMath.h"
+#include "TestSupport.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointingDevice>
 #include <QSignalSpy>
@@ -45,6 +48,11 @@ struct GlobeCameraTest : ::testing::Test {
         // Hover moves reach only the active window.
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        // Touch points find their window by screen position: wait until the
+        // window system has told Qt where the window is.
+        ASSERT_TRUE(testsupport::wait_until([this] {
+            return QGuiApplication::topLevelAt(view->mapToGlobal(QPoint(100, 100))) == window->windowHandle();
+        }));
         view->setFocus();
     }
 
@@ -266,12 +274,15 @@ TEST_F(GlobeCameraTest, TiltLeansTowardsTheHorizonOnlyNearTheGround)
     EXPECT_LT(GeoMath::vector_to_lat_lon(tilted.eye).lat, 50.0);
 }
 
+// Fingers are fed as the view's touch events report them; the window
+// system's delivery of touch events is Qt's business, not the rig's.
 struct GlobeCameraTouchTest : GlobeCameraTest {
-    QPointingDevice* screen = nullptr;
-    void SetUp() override
+    using F = GlobeCamera::FingerState;
+    qint64 now_ms = 1000;
+    void finger(int id, F state, QPointF pos, qint64 after_ms = 16)
     {
-        GlobeCameraTest::SetUp();
-        screen = QTest::createTouchDevice();
+        now_ms += after_ms;
+        rig.handle_finger(id, state, pos, now_ms);
     }
 };
 
@@ -279,41 +290,65 @@ TEST_F(GlobeCameraTouchTest, LongPressRightClicksOnceAndSwallowsTheTap)
 {
     QSignalSpy right(&rig, &GlobeCamera::surface_right_clicked);
     QSignalSpy clicked(&rig, &GlobeCamera::surface_clicked);
-    QTest::touchEvent(view, screen).press(0, QPoint(100, 100));
+    finger(0, F::Down, {100, 100});
     rig.update(0.3);
     EXPECT_EQ(right.size(), 0);
     rig.update(0.2);
     rig.update(0.5);
     EXPECT_EQ(right.size(), 1);
-    QTest::touchEvent(view, screen).release(0, QPoint(100, 100));
+    finger(0, F::Up, {100, 100});
     EXPECT_EQ(clicked.size(), 0);
 
     // Moving more than ten pixels cancels the long press.
-    QTest::qWait(600);
-    QTest::touchEvent(view, screen).press(0, QPoint(100, 100));
-    QTest::touchEvent(view, screen).move(0, QPoint(111, 100));
+    finger(0, F::Down, {100, 100}, 1000);
+    finger(0, F::Moved, {111, 100});
     rig.update(1.0);
-    QTest::touchEvent(view, screen).release(0, QPoint(111, 100));
+    finger(0, F::Up, {111, 100});
     EXPECT_EQ(right.size(), 1);
     EXPECT_EQ(clicked.size(), 0);
 }
 
-TEST_F(GlobeCameraTouchTest, TapClicksSecondFingerCancelsAndPinchZooms)
+TEST_F(GlobeCameraTouchTest, TapClicksDoubleTapZoomsSecondFingerCancelsAndPinchZooms)
 {
     QSignalSpy clicked(&rig, &GlobeCamera::surface_clicked);
-    QTest::touchEvent(view, screen).press(0, QPoint(100, 100));
-    QTest::touchEvent(view, screen).release(0, QPoint(100, 100));
+    QSignalSpy doubled(&rig, &GlobeCamera::surface_double_clicked);
+    finger(0, F::Down, {100, 100});
+    finger(0, F::Up, {100, 100});
     EXPECT_EQ(clicked.size(), 1);
-    QTest::qWait(600);
+    // A second tap soon after, close by, is a double tap: no second click.
+    finger(0, F::Down, {102, 101}, 150);
+    finger(0, F::Up, {102, 101});
+    EXPECT_EQ(clicked.size(), 1);
+    EXPECT_EQ(doubled.size(), 1);
 
     rig.focus_on(0, 0, 3.0);
-    QTest::touchEvent(view, screen).press(0, QPoint(300, 200));
-    QTest::touchEvent(view, screen).stationary(0).press(1, QPoint(340, 200));
-    QTest::touchEvent(view, screen).stationary(0).move(1, QPoint(360, 200)); // distance known: 60
-    QTest::touchEvent(view, screen).stationary(0).move(1, QPoint(420, 200)); // spread to 120
-    QTest::touchEvent(view, screen).release(0, QPoint(300, 200)).release(1, QPoint(420, 200));
+    finger(0, F::Down, {300, 200}, 1000);
+    finger(1, F::Down, {340, 200});
+    finger(1, F::Moved, {360, 200}); // distance known: 60
+    finger(1, F::Moved, {420, 200}); // spread to 120
+    finger(0, F::Up, {300, 200});
+    finger(1, F::Up, {420, 200});
     EXPECT_EQ(clicked.size(), 1); // the second finger cancelled the tap
-    EXPECT_NEAR(rig.target_distance() - 1.0, 1.0, 0.05);
+    EXPECT_NEAR(rig.target_distance() - 1.0, 1.0, 1e-9); // spreading by two halves the altitude
+}
+
+TEST_F(GlobeCameraTouchTest, BandModeDrawsWithOneFinger)
+{
+    rig.touch_band = true;
+    QList<QRectF> changed, finished;
+    QObject::connect(&rig, &GlobeCamera::band_changed, [&](const QRectF& r) { changed << r; });
+    QObject::connect(&rig, &GlobeCamera::band_finished, [&](const QRectF& r) { finished << r; });
+    const double yaw = rig.target_yaw();
+    finger(0, F::Down, {100, 100});
+    finger(0, F::Moved, {105, 100}); // within 10 px: not yet a gesture
+    finger(0, F::Moved, {150, 130});
+    finger(0, F::Up, {160, 140});
+    ASSERT_EQ(changed.size(), 2);
+    EXPECT_EQ(changed[0], QRectF(100, 100, 50, 30));
+    EXPECT_TRUE(changed[1].isNull());
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_EQ(finished[0], QRectF(100, 100, 60, 40));
+    EXPECT_DOUBLE_EQ(rig.target_yaw(), yaw);
 }
 
 } // namespace
