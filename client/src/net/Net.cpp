@@ -116,9 +116,10 @@ void Net::_on_tick(double dt)
         if (_last_error.isEmpty()) {
             int code = static_cast<int>(_socket->closeCode());
             QString reason = _socket->closeReason();
-            // A link that never opened has no close frame; its socket error
-            // says why (refused, unknown host, TLS).
-            if (!_socket_was_open) {
+            // A link that ended without a close handshake (never opened, or
+            // dropped by the network) has no close code of its own; the
+            // socket's error says why (refused, unknown host, TLS, reset).
+            if (!_socket_was_open || !_closing_seen) {
                 code = kCloseAbnormal;
                 if (reason.isEmpty())
                     reason = _socket_error.isEmpty() ? _socket->errorString() : _socket_error;
@@ -143,6 +144,7 @@ void Net::_connect()
     _socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     ++_socket_generation;
     _socket_was_open = false;
+    _closing_seen = false;
     _socket_error.clear();
     _socket->setMaxAllowedIncomingMessageSize(INBOUND_BUFFER_BYTES);
     _socket->setMaxAllowedIncomingFrameSize(INBOUND_BUFFER_BYTES);
@@ -153,6 +155,7 @@ void Net::_connect()
             [this](const QString& message) { _incoming.push_back(message.toUtf8()); });
     connect(socket, &QWebSocket::binaryMessageReceived, this,
             [this](const QByteArray& message) { _incoming.push_back(message); });
+    connect(socket, &QWebSocket::aboutToClose, this, [this] { _closing_seen = true; });
     // Qt 6.4 has no errorOccurred on QWebSocket.
     connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
             [this](QAbstractSocket::SocketError) { _on_socket_error(); });

@@ -109,5 +109,6 @@ private:
     // Whether the current socket ever reached the open state, and its last
     // error text (for a connection that failed before any close frame).
     bool _socket_was_open = false;
+    bool _closing_seen = false; // a close handshake began (either side)
     QString _socket_error;
 };

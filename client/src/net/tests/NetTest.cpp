@@ -250,6 +250,19 @@ TEST_F(NetTest, PeerClosingMidHandshakeIsRetried)
     EXPECT_TRUE(net->last_error().isEmpty());
 }
 
+TEST_F(NetTest, PeerVanishingWithoutCloseFrameIsRetried)
+{
+    Peer peer;
+    ASSERT_TRUE(go_online(peer));
+    peer.last_client()->abort();
+    ASSERT_TRUE(step_until(driver, [&] { return net->state() == Net::OFFLINE; }));
+    // No close frame: the abnormal-closure code, and the socket's own account of it.
+    EXPECT_TRUE(net->last_error().startsWith(QStringLiteral("Verbindung geschlossen (1006 ")))
+        << net->last_error().toStdString();
+    EXPECT_GT(net->last_error().size(), QStringLiteral("Verbindung geschlossen (1006 )").size());
+    ASSERT_TRUE(step_until(driver, [&] { return net->is_online(); }, 0.5));
+}
+
 TEST_F(NetTest, IncomingFramesTakeTheirDefaults)
 {
     Peer peer;
