@@ -99,7 +99,6 @@ void Net::_on_tick(double dt)
     _state_timer += dt;
     switch (_socket->state()) {
     case QAbstractSocket::ConnectedState:
-        _socket_was_open = true;
         if (_state == CONNECTING) {
             _send_raw(QStringLiteral("hello"), 0,
                       QJsonObject{{QLatin1String("protocol"), PROTOCOL_VERSION},
@@ -119,7 +118,7 @@ void Net::_on_tick(double dt)
             // A link that ended without a close handshake (never opened, or
             // dropped by the network) has no close code of its own; the
             // socket's error says why (refused, unknown host, TLS, reset).
-            if (!_socket_was_open || !_closing_seen) {
+            if (!_closing_seen) {
                 code = kCloseAbnormal;
                 if (reason.isEmpty())
                     reason = _socket_error.isEmpty() ? _socket->errorString() : _socket_error;
@@ -143,7 +142,6 @@ void Net::_connect()
         _discard_socket(false);
     _socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     ++_socket_generation;
-    _socket_was_open = false;
     _closing_seen = false;
     _socket_error.clear();
     _socket->setMaxAllowedIncomingMessageSize(INBOUND_BUFFER_BYTES);

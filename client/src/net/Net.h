@@ -106,9 +106,8 @@ private:
     // The socket's error text while open() runs: a refusal at once.
     bool _opening = false;
     QString _open_error;
-    // Whether the current socket ever reached the open state, and its last
-    // error text (for a connection that failed before any close frame).
-    bool _socket_was_open = false;
-    bool _closing_seen = false; // a close handshake began (either side)
+    // Whether a close handshake began on the current socket (either side),
+    // and its last error text (for a link that ended without one).
+    bool _closing_seen = false;
     QString _socket_error;
 };
