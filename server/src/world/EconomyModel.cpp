@@ -144,6 +144,23 @@ bool EconomyModel::init_from_start(CountryState& c, const QJsonObject& s)
     return true;
 }
 
+double EconomyModel::burden(const CountryState& c)
+{
+    // Interest, instability, repression and inflation; each is bounded, so a
+    // crisis that fades cannot turn into a boom.
+    return 0.3 * std::clamp(c.interest_pct_gdp - 3.0, 0.0, 10.0)
+         + 0.08 * std::clamp(40.0 - c.stability, 0.0, 40.0)
+         + 2.0 * c.repression
+         + 0.04 * std::clamp(c.inflation_pct - 10.0, 0.0, 50.0);
+}
+
+void EconomyModel::calibrate(CountryState& c)
+{
+    refresh_budget(c);
+    c.start_burden = burden(c);
+    c.burden_calibrated = true;
+}
+
 void EconomyModel::refresh_budget(CountryState& c)
 {
     c.revenue_pct_gdp = tax_take_pct(c.taxes, c.tax_compliance) + c.other_revenue_pct;
@@ -184,18 +201,11 @@ void EconomyModel::step_day(CountryState& c)
     c.ref_spending_pct = approach(c.ref_spending_pct, c.budget_total_pct_gdp, 1.5);
     c.ref_tax_burden_pct = approach(c.ref_tax_burden_pct, tax_burden, 1.5);
 
-    // Burdens (interest, instability, repression, inflation) count against
-    // their level at the start, which the start growth already reflects.
-    // Each burden is bounded, so a crisis that fades cannot turn into a boom.
-    const double burden = 0.3 * std::clamp(c.interest_pct_gdp - 3.0, 0.0, 10.0)
-                        + 0.08 * std::clamp(40.0 - c.stability, 0.0, 40.0)
-                        + 2.0 * c.repression
-                        + 0.04 * std::clamp(c.inflation_pct - 10.0, 0.0, 50.0);
-    if (!c.burden_calibrated) {
-        c.start_burden = burden;
-        c.burden_calibrated = true;
-    }
-    const double drag = burden - c.start_burden;
+    // Burdens count against their level at the start, which the start growth
+    // already reflects.
+    if (!c.burden_calibrated)
+        calibrate(c);
+    const double drag = burden(c) - c.start_burden;
     const double target = std::clamp(c.potential_growth_pct + std::clamp(capital_effect + impulse - drag, -8.0, 4.0), -15.0, 15.0);
     c.growth_pct = approach(c.growth_pct, target, 0.25);
     c.output_gap_pct = approach(c.output_gap_pct, impulse - drag * 0.5, 0.5);

@@ -13,6 +13,10 @@ public:
     // Start values from the start-data country object. Returns false when the
     // country has neither GDP nor population (then it is not simulated).
     static bool init_from_start(CountryState& c, const QJsonObject& start);
+    // Records the start level of the burdens on growth; call once the
+    // political start values are set too.
+    static void calibrate(CountryState& c);
+    static double burden(const CountryState& c);
     // One game day.
     static void step_day(CountryState& c);
     // Derived figures (revenue, interest, deficit) for the current settings;

@@ -36,8 +36,10 @@ void World::init_start()
         CountryState c;
         c.code = sc.code;
         c.name = sc.name;
-        if (EconomyModel::init_from_start(c, sc.start))
+        if (EconomyModel::init_from_start(c, sc.start)) {
             PoliticsModel::init_from_start(c, sc.start, i);
+            EconomyModel::calibrate(c);
+        }
         c.ai_next_review_day = 1 + i % CountryAi::REVIEW_DAYS;
         _countries.push_back(c);
     }
