@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 GameState* g_instance = nullptr;
@@ -199,7 +200,10 @@ void GameState::_apply_clock(const QJsonObject& clock)
     _clock_ever = true;
     _clock_this_link = true;
 
-    const double scale = json::num(clock, key("time_scale"), _time_scale);
+    // A scale that would run the clock backwards or off the scale keeps the current one.
+    double scale = json::num(clock, key("time_scale"), _time_scale);
+    if (!std::isfinite(scale) || scale < 0.0 || scale > MAX_TIME_SCALE)
+        scale = _time_scale;
     const bool paused = json::boolean(clock, key("paused"), false);
     const bool changed = scale != _time_scale || paused != _paused;
     _time_scale = scale;

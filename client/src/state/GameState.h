@@ -40,6 +40,8 @@ public:
     static constexpr int MAX_REPORTS = 60;
     static constexpr const char* SESSION_FILE = "session.cfg";
     static constexpr const char* DEFAULT_START_DATE = "2026-01-01";
+    // Game seconds per real second beyond which a server clock is not believed.
+    static constexpr double MAX_TIME_SCALE = 1.0e7;
 
     explicit GameState(Net* net, QObject* parent = nullptr);
     ~GameState() override;

@@ -224,6 +224,12 @@ TEST_F(GameStateTest, OnlineClockStandsWhilePausedAndRunsOnTheMonotonicClock)
     EXPECT_EQ(state->time_scale(), 24.0);
     feed(QStringLiteral("time"), parse(R"({"clock": {}})"));
     EXPECT_EQ(state->time_scale(), 24.0);
+    for (const char* bad : {R"({"game_time_ms": 1767225600000, "time_scale": -5})",
+                            R"({"game_time_ms": 1767225600000, "time_scale": 1e300})",
+                            R"({"game_time_ms": 1767225600000, "time_scale": "600"})"}) {
+        feed(QStringLiteral("time"), parse(bad));
+        EXPECT_EQ(state->time_scale(), 24.0) << bad;
+    }
     EXPECT_EQ(clocks.count(), 3);
 }
 
