@@ -330,9 +330,14 @@ void GameServer::_hello(Session& s)
 
 void GameServer::_login_local(Session& s)
 {
-    const std::optional<Account> a = _accounts.local_account(LOCAL_PLAYER);
-    if (!a)
-        return;
+    // Without a usable account database the local player still plays, as
+    // account 1 of this run.
+    std::optional<Account> a = _accounts.local_account(LOCAL_PLAYER);
+    if (!a) {
+        a = Account{};
+        a->id = 1;
+        a->name = LOCAL_PLAYER;
+    }
     s.account_id = a->id;
     s.account_name = a->name;
     s.token_hash.clear();
