@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -180,6 +181,28 @@ TEST(LifecycleTest, TheServerEndsAfterItsParentProcess)
     parent.waitForFinished(5000);
     ASSERT_TRUE(server.wait_exit(10000));
     EXPECT_TRUE(QFile::exists(server.save_root() + "/" + name + "/world.json"));
+}
+
+TEST(LifecycleTest, ADamagedSaveStopsTheStartAndStaysUntouched)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/Kaputt";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QByteArray& bytes : {QByteArray("{\"format\":1,\"world\":{\"format\":1,\"day\""), QByteArray("[1,2]"),
+                                    QByteArray("{\"format\":1,\"world\":{\"format\":7}}")}) {
+        QFile f(folder + "/world.json");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        QProcess p;
+        p.start(testsupport::veltriond_path(), {"-data", ServerProcess::real_data(), "-save-dir", dir.path(), "-name",
+                                                "Kaputt", "-addr", QString("127.0.0.1:%1").arg(testsupport::free_port())});
+        ASSERT_TRUE(p.waitForFinished(15000));
+        EXPECT_NE(p.exitCode(), 0) << bytes.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains("veltriond: ")) << bytes.toStdString();
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), bytes);
+    }
 }
 
 TEST(LifecycleTest, CommandLine)
