@@ -35,6 +35,10 @@ TEST(LifecycleTest, SinglePlayerLogsInTheLocalPlayerAndControlsTime)
     const QJsonObject world = c.messages()[0].payload.value("world").toObject();
     EXPECT_TRUE(world.value("singleplayer").toBool());
     EXPECT_TRUE(world.value("time_control").toBool());
+    // The local player is logged in right after the snapshot.
+    ASSERT_GE(c.count(), 3);
+    EXPECT_EQ(c.messages()[1].type, "snapshot");
+    EXPECT_EQ(c.messages()[2].type, "auth");
     auto auth = c.last("auth");
     ASSERT_TRUE(auth);
     EXPECT_GT(auth->payload.value("account_id").toDouble(), 0);
