@@ -37,18 +37,29 @@ int FrameDriver::add_listener(Phase phase, QObject* owner, Listener listener)
 {
     const int id = _next_id++;
     Entry entry{id, phase, QPointer<QObject>(owner), owner != nullptr, std::move(listener)};
+    // Inserting into the running list would shift the entries still to be
+    // called this tick (one twice, another skipped): wait for the tick's end.
+    if (_in_tick)
+        _added.push_back(std::move(entry));
+    else
+        _insert(std::move(entry));
+    return id;
+}
+
+void FrameDriver::_insert(Entry entry)
+{
     // Stable insertion keeps "by phase, then by order of adding".
-    auto pos = std::upper_bound(_listeners.begin(), _listeners.end(), phase,
+    auto pos = std::upper_bound(_listeners.begin(), _listeners.end(), entry.phase,
                                 [](Phase p, const Entry& e) { return p < e.phase; });
     _listeners.insert(pos, std::move(entry));
-    return id;
 }
 
 void FrameDriver::remove_listener(int id)
 {
-    for (auto& e : _listeners)
-        if (e.id == id)
-            e.fn = nullptr; // compacted after the tick; safe while iterating
+    for (auto* list : {&_listeners, &_added})
+        for (auto& e : *list)
+            if (e.id == id)
+                e.fn = nullptr; // compacted after the tick; safe while iterating
     if (!_in_tick)
         std::erase_if(_listeners, [](const Entry& e) { return !e.fn; });
 }
@@ -63,10 +74,9 @@ void FrameDriver::step(double frame_time_s)
     _stepped_s += dt;
     ++_frames;
 
-    // Listeners added during the tick run from the next tick on.
-    const size_t count = _listeners.size();
-    for (size_t i = 0; i < count && i < _listeners.size(); ++i) {
-        Entry& e = _listeners[i];
+    // Listeners added during the tick wait in _added and run from the next tick on.
+    for (size_t i = 0; i < _listeners.size(); ++i) {
+        const Entry& e = _listeners[i];
         if (!e.fn || (e.has_owner && !e.owner))
             continue;
         auto fn = e.fn; // the listener may remove itself
@@ -74,6 +84,10 @@ void FrameDriver::step(double frame_time_s)
     }
     _run_timers();
     std::erase_if(_listeners, [](const Entry& e) { return !e.fn || (e.has_owner && !e.owner); });
+    for (Entry& e : _added)
+        if (e.fn && !(e.has_owner && !e.owner))
+            _insert(std::move(e));
+    _added.clear();
     _in_tick = false;
     Q_EMIT ticked(dt);
 }

@@ -84,10 +84,12 @@ private:
         std::function<void()> fn;
     };
 
+    void _insert(Entry entry);
     void _auto_tick();
     void _run_timers();
 
     std::vector<Entry> _listeners;
+    std::vector<Entry> _added; // added during the running tick
     std::vector<std::shared_ptr<Pending>> _timers;
     std::vector<std::shared_ptr<Pending>> _due; // the timers firing in this tick
     int _next_id = 1;

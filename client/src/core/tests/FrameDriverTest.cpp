@@ -26,6 +26,35 @@ TEST_F(FrameDriverTest, CallsListenersByPhaseThenByOrderOfAdding)
     EXPECT_EQ(calls, (std::vector<std::string>{"net", "state", "controller", "layer-a", "layer-b"}));
 }
 
+TEST_F(FrameDriverTest, ListenersAddedDuringATickStartWithTheNextTick)
+{
+    // A scene built inside a frame callback adds listeners of every phase
+    // while the tick runs; none of the running ones may be skipped or repeated.
+    using P = FrameDriver::Phase;
+    std::vector<std::string> calls;
+    auto log = [&calls](std::string name) { return [&calls, name](double) { calls.push_back(name); }; };
+    driver.add_listener(P::Singletons, nullptr, log("net"));
+    bool built = false;
+    driver.add_listener(P::Controller, nullptr, [&](double) {
+        calls.push_back("loader");
+        if (built)
+            return;
+        built = true;
+        driver.add_listener(P::Singletons, nullptr, log("new-singleton"));
+        driver.add_listener(P::Controller, nullptr, log("new-controller"));
+        driver.add_listener(P::Layers, nullptr, log("new-layer"));
+        const int gone = driver.add_listener(P::Layers, nullptr, log("removed-at-once"));
+        driver.remove_listener(gone);
+    });
+    driver.add_listener(P::Layers, nullptr, log("layer"));
+    driver.step(0.016);
+    EXPECT_EQ(calls, (std::vector<std::string>{"net", "loader", "layer"}));
+    calls.clear();
+    driver.step(0.016);
+    EXPECT_EQ(calls, (std::vector<std::string>{"net", "new-singleton", "loader", "new-controller", "layer",
+                                               "new-layer"}));
+}
+
 TEST_F(FrameDriverTest, PassesFrameTimeAndAdvancesMonotonicClock)
 {
     double seen = -1.0;
