@@ -40,6 +40,18 @@ void WsTransport::_accept()
             s->deleteLater();
             continue;
         }
+        // One remote address gets a bounded share of the server; loopback
+        // (the local game, tests) is not limited.
+        const QHostAddress peer = s->peerAddress();
+        int same_peer = 0;
+        if (!peer.isLoopback())
+            for (QWebSocket* other : std::as_const(_sockets))
+                same_peer += other->peerAddress().isEqual(peer) ? 1 : 0;
+        if (same_peer >= MAX_PER_ADDRESS) {
+            s->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("Zu viele Verbindungen"));
+            s->deleteLater();
+            continue;
+        }
         if (_sockets.size() >= MAX_CONNECTIONS) {
             s->close(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("Server voll"));
             s->deleteLater();

@@ -16,6 +16,7 @@ class WsTransport : public QObject, public Transport {
 public:
     static constexpr qint64 MAX_INBOUND_BYTES = 1024 * 1024;
     static constexpr int MAX_CONNECTIONS = 2000;
+    static constexpr int MAX_PER_ADDRESS = 16;
 
     explicit WsTransport(QObject* parent = nullptr);
     ~WsTransport() override;

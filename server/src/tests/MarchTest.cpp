@@ -62,6 +62,13 @@ TEST_F(MarchTest, RefusalsFollowDomainAccessAndRange)
         if (!geo->nodes[n].coastal && inland < 0)
             inland = n;
     ASSERT_GE(inland, 0);
+    int open_sea = -1;
+    for (int n : geo->nodes[fleet.value("node").toInt()].neighbors)
+        if (geo->nodes[n].sea)
+            for (int m : geo->nodes[n].neighbors)
+                if (geo->nodes[m].sea && m != n)
+                    open_sea = m;
+    ASSERT_GE(open_sea, 0);
     struct Case {
         const char* why;
         qint64 unit;
@@ -76,6 +83,8 @@ TEST_F(MarchTest, RefusalsFollowDomainAccessAndRange)
         {"aircraft beyond 2 500 km", id(air), hawaii, "out_of_range"},
         {"aircraft into a foreign country", id(air), mexico_land, "no_access"},
         {"ship inland", id(fleet), inland, "no_route"},
+        {"ship to the open sea", id(fleet), open_sea, ""},
+        {"aircraft within range", id(air), texas, ""},
         {"node outside the graph", id(inf), geo->nodes.size(), "unknown_node"},
         {"negative node", id(inf), -1, "unknown_node"},
     };
