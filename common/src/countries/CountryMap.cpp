@@ -56,8 +56,7 @@ std::unique_ptr<CountryMap> CountryMap::load_from(const QString& meta_path) {
     const QJsonValue format = meta.value(QLatin1String("format"));
     if (!format.isDouble() || format.toDouble() != SUPPORTED_FORMAT) {
         qCritical().noquote() << QStringLiteral("CountryMap: Formatversion %1 wird nicht unterstützt (erwartet %2).")
-                                     .arg(format_text(format))
-                                     .arg(SUPPORTED_FORMAT);
+                                     .arg(format_text(format), QString::number(SUPPORTED_FORMAT));
         return nullptr;
     }
 
@@ -91,9 +90,7 @@ std::unique_ptr<CountryMap> CountryMap::load_from(const QString& meta_path) {
     QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_Grayscale16);
     if (image.isNull()) {
         qCritical().noquote() << QStringLiteral("CountryMap: Entpacken von '%1' fehlgeschlagen (%2 statt %3 Bytes).")
-                                     .arg(raster_path)
-                                     .arg(0)
-                                     .arg(raw_size);
+                                     .arg(raster_path, QString::number(0), QString::number(raw_size));
         return nullptr;
     }
     const qsizetype row_bytes = static_cast<qsizetype>(width) * 2;
@@ -109,9 +106,7 @@ std::unique_ptr<CountryMap> CountryMap::load_from(const QString& meta_path) {
     packed.clear();
     if (obtained != raw_size) {
         qCritical().noquote() << QStringLiteral("CountryMap: Entpacken von '%1' fehlgeschlagen (%2 statt %3 Bytes).")
-                                     .arg(raster_path)
-                                     .arg(obtained)
-                                     .arg(raw_size);
+                                     .arg(raster_path, QString::number(obtained), QString::number(raw_size));
         return nullptr;
     }
     map->_width = static_cast<int>(width);

@@ -86,7 +86,9 @@ std::unique_ptr<ProvinceData> ProvinceData::load_from(const QString& path)
         data->_names[n] = json::str(rec, QLatin1StringView("name"));
         data->_countries[n] = json::str(rec, QLatin1StringView("country"));
         data->_coastal[n] = json::arr(rec, QLatin1StringView("sea")).isEmpty() ? 0 : 1;
-        data->_provinces_by_country[data->_countries[n]].push_back(id);
+        // A province without a country is no candidate for any country's orders.
+        if (!data->_countries[n].isEmpty())
+            data->_provinces_by_country[data->_countries[n]].push_back(id);
     }
 
     const QString sea_name = QString::fromLatin1(SEA_NAME);

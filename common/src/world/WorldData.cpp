@@ -29,7 +29,7 @@ std::unique_ptr<WorldData> WorldData::load_from(const QString& path)
     QJsonObject root;
     const bool readable = file.open(QIODevice::ReadOnly);
     if (!readable || !json::parse_object(file.readAll(), root)
-        || json::integer(root, QLatin1StringView("format")) != SUPPORTED_FORMAT) {
+        || json::num(root, QLatin1StringView("format")) != SUPPORTED_FORMAT) {
         qCritical().noquote()
             << QStringLiteral("WorldData: '%1' ist ungültig oder hat ein nicht unterstütztes Format.").arg(path);
         return nullptr;

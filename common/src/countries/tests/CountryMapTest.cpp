@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 #include <zlib.h>
 
 namespace {
@@ -113,6 +114,14 @@ TEST(CountryMapTest, MetadataFailuresAreErrors) {
         {"negative height", R"({"format":1,"id_map":{"file":"ids.zlib","width":4,"height":-2,"raw_size":-16}})",
          QStringLiteral("CountryMap: ungültige Kartenmaße in den Metadaten.")},
         {"no id_map", R"({"format":1})", QStringLiteral("CountryMap: ungültige Kartenmaße in den Metadaten.")},
+        {"format text with a placeholder", "{\"format\":\"%2\"," + good_id_map + "}",
+         QStringLiteral("CountryMap: Formatversion %2 wird nicht unterstützt (erwartet 1).")},
+        {"width beyond any image", R"({"format":1,"id_map":{"file":"ids.zlib","width":100000,"height":1,"raw_size":200000}})",
+         QStringLiteral("CountryMap: ungültige Kartenmaße in den Metadaten.")},
+        {"huge sizes", R"({"format":1,"id_map":{"file":"ids.zlib","width":1e300,"height":1e300,"raw_size":1e300}})",
+         QStringLiteral("CountryMap: ungültige Kartenmaße in den Metadaten.")},
+        {"sizes as text", R"({"format":1,"id_map":{"file":"ids.zlib","width":"4","height":"2","raw_size":"16"}})",
+         QStringLiteral("CountryMap: ungültige Kartenmaße in den Metadaten.")},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -219,6 +228,13 @@ TEST(CountryMapTest, IndexAtWrapsLongitudeAndClampsLatitude) {
         EXPECT_EQ(map->index_at(r.lat, r.lon), at(r.x, r.y));
     }
     EXPECT_EQ(map->index_at(std::nan(""), 0.0), 0);
+    EXPECT_EQ(map->index_at(0.5, std::nan("")), 0);
+    EXPECT_EQ(map->index_at(std::numeric_limits<double>::infinity(), 5.0), 0);
+    EXPECT_EQ(map->index_at(0.5, -std::numeric_limits<double>::infinity()), 0);
+    // Far outside the usual range: still a cell of the raster.
+    const int far = map->index_at(-1e300, 1e300);
+    EXPECT_GE(far, at(0, 17));
+    EXPECT_LE(far, at(35, 17));
 }
 
 TEST(CountryMapTest, DocumentedExampleCell) {

@@ -143,6 +143,12 @@ TEST_F(ProvinceDataTest, FileWithoutArraysOrAdjacencyIsEmptyButValid)
     EXPECT_FALSE(data->has_adjacency());
     EXPECT_EQ(data->nearest_sea(QVector3D(0, 0, -1)), -1);
     EXPECT_EQ(data->nearest_province("AAA", QVector3D(0, 0, -1)), 0);
+
+    // A province without a country belongs to none, not to the empty code.
+    data = ProvinceData::load_from(write(R"({"provinces": [{"id": 0, "name": "A"}]})"));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->node_name(0), "A");
+    EXPECT_EQ(data->nearest_province("", QVector3D(0, 0, -1)), -1);
 }
 
 TEST_F(ProvinceDataTest, MissingFileIsReported)

@@ -72,6 +72,7 @@ TEST(WorldDataTest, RefusesMissingUnparsableAndWrongFormatFiles)
         {"format 2", R"({"format": 2, "countries": {}})", false},
         {"format missing", R"({"countries": {}})", false},
         {"format as text", R"({"format": "1"})", false},
+        {"format 1.5", R"({"format": 1.5})", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
