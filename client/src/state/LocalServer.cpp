@@ -284,7 +284,10 @@ void LocalServer::_check_stopped(qint64 since_ms, std::function<void()> done)
         return;
     }
     auto again = [this, since_ms, done = std::move(done)]() mutable { _check_stopped(since_ms, std::move(done)); };
-    _driver->call_after(STOP_CHECK_S, this, std::move(again));
+    if (_driver->manual() || _driver->running())
+        _driver->call_after(STOP_CHECK_S, this, std::move(again));
+    else // no frames are ticking (before the window shows, or after it closed)
+        QTimer::singleShot(static_cast<int>(STOP_CHECK_S * 1000), this, std::move(again));
 }
 
 void LocalServer::_finish_stop(std::function<void()> done)
