@@ -84,6 +84,14 @@ TEST(BorderFileTest, RejectedFiles) {
     QByteArray bad_magic = good;
     bad_magic[0] = 'X';
     QByteArray bad_index = BorderBytes(1).block(0, 4, {0, 1, 4}).bytes();
+    // Counts near 2^32 in a header over a few bytes of data.
+    auto le32 = [](quint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        return QByteArray(b, 4);
+    };
+    const QByteArray huge_block = BorderBytes(1).bytes() + le32(0) + le32(0xFFFFFFFFu) + le32(0xFFFFFFFFu) + good.mid(24, 64);
+    const QByteArray huge_layer_count = BorderBytes(0xFFFFFFFFu).bytes() + good.mid(12);
     struct Row {
         const char* name;
         QByteArray file;  // as written to disk
@@ -106,6 +114,10 @@ TEST(BorderFileTest, RejectedFiles) {
         {"version 2", zlib_pack(BorderBytes(0, 2).bytes()), BorderFile::Status::UnsupportedVersion,
          QStringLiteral("BorderLayer: Version 2 nicht unterstützt.")},
         {"one byte short of the last index array", zlib_pack(good.left(good.size() - 1)), BorderFile::Status::Truncated,
+         QStringLiteral("BorderLayer: Datei abgeschnitten.")},
+        {"vertex and index counts near 2^32", zlib_pack(huge_block), BorderFile::Status::Truncated,
+         QStringLiteral("BorderLayer: Datei abgeschnitten.")},
+        {"layer count near 2^32", zlib_pack(huge_layer_count), BorderFile::Status::Truncated,
          QStringLiteral("BorderLayer: Datei abgeschnitten.")},
         {"more layers than blocks", zlib_pack(BorderBytes(2).block(0, 4, {0, 1, 2}).bytes()), BorderFile::Status::Truncated,
          QStringLiteral("BorderLayer: Datei abgeschnitten.")},
