@@ -4,10 +4,20 @@
 #include "BorderFile.h"
 #include "Mesh.h"
 #include "MeshNode.h"
+#include "RibbonDecimator.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QVector4D>
+
+namespace {
+
+// From this camera distance (globe radii from the centre) on, keep every n-th
+// point: about 5 000 km altitude up and 12 700 km up, where a pixel spans
+// 10 km and more and the skipped points fall within a pixel of the line.
+constexpr std::pair<float, int> LOD_STEPS[] = {{1.8f, 3}, {3.0f, 6}};
+
+} // namespace
 
 const BorderLayer::Style& BorderLayer::style_for(quint32 kind)
 {
@@ -46,10 +56,22 @@ bool BorderLayer::load_borders(const QString& path)
             arrays.uvs.emplace_back(layer.uvs[i * 2], layer.uvs[i * 2 + 1]);
         }
         arrays.indices.assign(layer.indices.begin(), layer.indices.end());
+        // Distant views draw every few points of each line: the same lines, fewer triangles.
+        const int base_count = static_cast<int>(arrays.indices.size());
+        const std::vector<unsigned> full = arrays.indices;
+        std::vector<Mesh::Lod> lods;
+        for (const auto& [distance, keep_every] : LOD_STEPS) {
+            const std::vector<unsigned> coarse = RibbonDecimator::decimate(full, keep_every);
+            if (coarse.empty())
+                break;
+            lods.push_back({distance, static_cast<int>(arrays.indices.size()), static_cast<int>(coarse.size())});
+            arrays.indices.insert(arrays.indices.end(), coarse.begin(), coarse.end());
+        }
         auto mesh = std::make_shared<Mesh>();
         // The lines hug the sphere; a fixed box saves measuring them and covers the lift.
         mesh->set_custom_aabb({-1.1f, -1.1f, -1.1f}, {1.1f, 1.1f, 1.1f});
         mesh->set_arrays(std::move(arrays));
+        mesh->set_lods(base_count, std::move(lods));
         mesh->set_keep_arrays(false);
 
         const Style& style = style_for(layer.kind);

@@ -28,6 +28,8 @@ void Mesh::set_arrays(Arrays arrays, Primitive primitive)
         arrays.indices.clear();
     _arrays = std::move(arrays);
     _primitive = primitive;
+    _base_index_count = -1;
+    _lods.clear();
     if (!_custom_aabb)
         _compute_aabb();
     _dirty = true;
@@ -178,7 +180,29 @@ void Mesh::bind_attributes_into_current_vao()
         f->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo.name());
 }
 
-void Mesh::draw(int instances)
+void Mesh::set_lods(int base_index_count, std::vector<Lod> lods)
+{
+    const int total = static_cast<int>(_arrays.indices.size());
+    _base_index_count = std::clamp(base_index_count, 0, total);
+    _lods.clear();
+    for (const Lod& lod : lods)
+        if (lod.first >= 0 && lod.count >= 0 && lod.first + lod.count <= total)
+            _lods.push_back(lod);
+    std::sort(_lods.begin(), _lods.end(), [](const Lod& a, const Lod& b) { return a.min_distance < b.min_distance; });
+}
+
+std::pair<int, int> Mesh::index_range(float distance) const
+{
+    std::pair<int, int> range(0, _base_index_count >= 0 ? _base_index_count : _index_count_gpu);
+    if (_base_index_count < 0 && _index_count_gpu == 0)
+        range.second = static_cast<int>(_arrays.indices.size());
+    for (const Lod& lod : _lods)
+        if (distance >= lod.min_distance)
+            range = {lod.first, lod.count};
+    return range;
+}
+
+void Mesh::draw(int instances, float distance)
 {
     auto* f = GlFunctions::get();
     if (!f || _vertex_count_gpu == 0)
@@ -191,10 +215,14 @@ void Mesh::draw(int instances)
     case Primitive::Points: mode = GL_POINTS; break;
     }
     if (_index_count_gpu > 0) {
+        const auto [first, count] = index_range(distance);
+        const void* offset = reinterpret_cast<const void*>(static_cast<size_t>(first) * sizeof(unsigned));
+        if (count <= 0)
+            return;
         if (instances > 1)
-            f->glDrawElementsInstanced(mode, _index_count_gpu, GL_UNSIGNED_INT, nullptr, instances);
+            f->glDrawElementsInstanced(mode, count, GL_UNSIGNED_INT, offset, instances);
         else
-            f->glDrawElements(mode, _index_count_gpu, GL_UNSIGNED_INT, nullptr);
+            f->glDrawElements(mode, count, GL_UNSIGNED_INT, offset);
     } else {
         if (instances > 1)
             f->glDrawArraysInstanced(mode, 0, _vertex_count_gpu, instances);

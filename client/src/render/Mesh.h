@@ -15,6 +15,7 @@
 #include <QVector3D>
 #include <QVector4D>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class Mesh {
@@ -57,6 +58,20 @@ public:
     QVector3D aabb_min() const { return _aabb_min; }
     QVector3D aabb_max() const { return _aabb_max; }
 
+    // Coarser versions of the same vertices for distant views: from
+    // `min_distance` (camera to the mesh's centre, scene units) on, draw
+    // `count` indices starting at `first` instead of the first
+    // `base_index_count` ones. The index array holds all levels back to back.
+    struct Lod {
+        float min_distance;
+        int first;
+        int count;
+    };
+    void set_lods(int base_index_count, std::vector<Lod> lods);
+    const std::vector<Lod>& lods() const { return _lods; }
+    // The index range drawn at that distance.
+    std::pair<int, int> index_range(float distance) const;
+
     // Keep the arrays in main memory after the upload (default true).
     void set_keep_arrays(bool keep) { _keep_arrays = keep; }
 
@@ -66,8 +81,9 @@ public:
     // Binds this mesh's vertex buffers into the currently bound vertex array
     // (for vertex arrays that add per-instance buffers).
     void bind_attributes_into_current_vao();
-    // Draws with the bound vertex array; `instances` > 1 draws instanced.
-    void draw(int instances = 1);
+    // Draws with the bound vertex array; `instances` > 1 draws instanced;
+    // `distance` picks the level of detail.
+    void draw(int instances = 1, float distance = 0.0f);
     // Number of times the arrays were uploaded (tests check that nothing is rebuilt).
     int upload_count() const { return _upload_count; }
     bool empty() const { return _vertex_count_gpu == 0 && _arrays.positions.empty(); }
@@ -87,6 +103,8 @@ private:
     int _vertex_count_gpu = 0;
     int _index_count_gpu = 0;
     bool _has_normals = false, _has_uvs = false, _has_colors = false;
+    int _base_index_count = -1;
+    std::vector<Lod> _lods;
     GpuHandle _vao;
     GpuHandle _vbo;
     GpuHandle _ibo;

@@ -308,7 +308,7 @@ void Renderer::render(Scene& scene, Camera& camera, const QSize& target, double 
         if (type == RenderNode::Type::Mesh) {
             auto* node = static_cast<MeshNode*>(item.node);
             if (node->mesh()->bind()) {
-                node->mesh()->draw();
+                node->mesh()->draw(1, item.distance);
                 ++_stats.draw_calls;
             }
         } else if (type == RenderNode::Type::MultiMesh) {

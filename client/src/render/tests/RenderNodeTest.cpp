@@ -92,3 +92,17 @@ TEST(Mesh, BadArraysAreDroppedInsteadOfDrawn)
     mesh.set_arrays(a);
     EXPECT_EQ(mesh.aabb_max(), QVector3D(1.1f, 1.1f, 1.1f));
 }
+
+TEST(Mesh, LevelOfDetailPicksTheIndexRangeByDistance)
+{
+    Mesh::Arrays a;
+    a.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    a.indices = {0, 1, 2, 2, 1, 3, 0, 1, 3};
+    Mesh mesh(a);
+    mesh.set_lods(6, {{5.0f, 6, 3}, {2.0f, 0, 3}, {1.0f, 7, 9}}); // the last reaches past the end: dropped
+    EXPECT_EQ(mesh.index_range(0.5f), std::make_pair(0, 6));
+    EXPECT_EQ(mesh.index_range(2.0f), std::make_pair(0, 3));
+    EXPECT_EQ(mesh.index_range(9.0f), std::make_pair(6, 3));
+    mesh.set_arrays(a); // new geometry drops the levels
+    EXPECT_EQ(mesh.index_range(9.0f), std::make_pair(0, 9));
+}
