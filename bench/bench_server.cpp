@@ -86,6 +86,42 @@ void BM_Snapshot(benchmark::State& state)
 }
 BENCHMARK(BM_Snapshot)->Unit(benchmark::kMillisecond);
 
+// Build, encode, send and receive a snapshot over a loopback WebSocket.
+void BM_SnapshotToClient(benchmark::State& state)
+{
+    auto w = busy_world();
+    GameClock clock;
+    clock.start_at(QDate(2026, 1, 1));
+    WsTransport transport;
+    QString error;
+    if (!transport.listen(QHostAddress::LocalHost, 0, error)) {
+        state.SkipWithError("cannot listen");
+        return;
+    }
+    quint64 conn = 0;
+    QObject::connect(&transport, &WsTransport::connected, [&](quint64 c) { conn = c; });
+    QWebSocket client;
+    client.setMaxAllowedIncomingMessageSize(protocol::MAX_FRAME_BYTES);
+    qint64 received = 0;
+    QObject::connect(&client, &QWebSocket::textMessageReceived, [&](const QString&) { ++received; });
+    client.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(transport.port())));
+    QElapsedTimer t;
+    t.start();
+    while (conn == 0 && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (conn == 0) {
+        state.SkipWithError("client did not connect");
+        return;
+    }
+    for (auto _ : state) {
+        const qint64 target = received + 1;
+        transport.send(conn, Envelope{QStringLiteral("snapshot"), 0, WorldMessages::snapshot(*w, clock, true)}.encode());
+        while (received < target)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+BENCHMARK(BM_SnapshotToClient)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_EconomyTables(benchmark::State& state)
 {
     auto w = busy_world();
