@@ -5,13 +5,13 @@
 
 namespace {
 
-struct Spec {
+struct OptionDef {
     const char* name;
     const char* value;  // nullptr for a switch
     const char* help;
 };
 
-const Spec SPECS[] = {
+const OptionDef OPTIONS[] = {
     {"addr", "host:port", "Listen address of the WebSocket endpoint /ws (default 127.0.0.1:8787)."},
     {"data", "file", "World start data (world_2026.json); countries.json and provinces.json are read "
                      "from ../geo/ beside its folder or from the same folder."},
@@ -36,9 +36,9 @@ const Spec SPECS[] = {
     {"version", nullptr, "Show the version and exit."},
 };
 
-const Spec* find_spec(const QString& name)
+const OptionDef* find_option(const QString& name)
 {
-    for (const Spec& s : SPECS)
+    for (const OptionDef& s : OPTIONS)
         if (name == QLatin1String(s.name))
             return &s;
     return nullptr;
@@ -85,7 +85,7 @@ QString ServerOptions::usage()
         "Usage: veltriond [options]\n"
         "Simulation server of the game: one authoritative world, reached over a WebSocket at /ws.\n"
         "Options take one dash or two; values follow as the next argument or after '='.\n\n");
-    for (const Spec& s : SPECS) {
+    for (const OptionDef& s : OPTIONS) {
         QString left = QStringLiteral("  -%1").arg(QLatin1String(s.name));
         if (s.value)
             left += QStringLiteral(" <%1>").arg(QLatin1String(s.value));
@@ -116,25 +116,25 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& args, QStri
         }
         if (a == QLatin1String("h"))
             a = QStringLiteral("help");
-        const Spec* spec = find_spec(a);
-        if (!spec) {
+        const OptionDef* def = find_option(a);
+        if (!def) {
             error = QStringLiteral("unknown option '-%1' (see -help)").arg(a);
             return std::nullopt;
         }
         const QString name = a;
-        if (spec->value && !has_value) {
+        if (def->value && !has_value) {
             // "-fresh-start" alone reads as true, like a Go boolean flag.
             if (name == QLatin1String("fresh-start")) {
                 value = QStringLiteral("true");
             } else {
                 if (i + 1 >= args.size()) {
-                    error = QStringLiteral("option '-%1' needs a value <%2>").arg(name, QLatin1String(spec->value));
+                    error = QStringLiteral("option '-%1' needs a value <%2>").arg(name, QLatin1String(def->value));
                     return std::nullopt;
                 }
                 value = args.at(++i);
             }
         }
-        if (!spec->value && has_value) {
+        if (!def->value && has_value) {
             const auto b = parse_bool(value);
             if (!b) {
                 error = QStringLiteral("option '-%1' takes no value other than true or false").arg(name);
