@@ -215,6 +215,13 @@ TEST_F(NetTest, FailuresBeforeTheHandshakeGiveTheirTexts)
     EXPECT_EQ(net->state(), Net::OFFLINE);
     EXPECT_EQ(net->last_error(), QStringLiteral("Server nicht erreichbar"));
 
+    // The same over TLS: the secure scheme is accepted and waits for the handshake.
+    net->connect_to(QStringLiteral("wss://127.0.0.1:%1/ws").arg(mute.serverPort()));
+    EXPECT_EQ(net->state(), Net::CONNECTING) << net->last_error().toStdString();
+    driver.step_many(11, 0.5);
+    EXPECT_EQ(net->state(), Net::OFFLINE);
+    EXPECT_EQ(net->last_error(), QStringLiteral("Server nicht erreichbar"));
+
     // A scheme the socket refuses at once: no CONNECTING at all, and retried after the delay.
     QSignalSpy changes(net.get(), &Net::connection_changed);
     net->connect_to(QStringLiteral("ftp://127.0.0.1/ws"));
