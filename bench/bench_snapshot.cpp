@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -27,8 +28,6 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -166,11 +165,7 @@ void BM_ParseOnly(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
 }
-// The machine may be busy with other work: the fastest of several repetitions
-// is the figure least disturbed by it.
-double fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
-
-BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond)->Repetitions(9)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
 
 void BM_ApplySnapshot(benchmark::State& state)
 {
@@ -185,20 +180,7 @@ void BM_ApplySnapshot(benchmark::State& state)
     state.counters["units"] = static_cast<double>(store.units().size());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
 }
-BENCHMARK(BM_ApplySnapshot)->Unit(benchmark::kMillisecond)->Repetitions(9)->ComputeStatistics("min", fastest);
-
-// Prints the usual table, then the ratio of the two.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "min")
-                times[r.run_name.function_name] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
+BENCHMARK(BM_ApplySnapshot)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -216,13 +198,33 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("snapshot: %lld bytes, %s\n", static_cast<long long>(s.frame.size()), qPrintable(s.origin));
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto parse = reporter.times.find("BM_ParseOnly");
-    const auto apply = reporter.times.find("BM_ApplySnapshot");
-    if (parse != reporter.times.end() && apply != reporter.times.end() && parse->second > 0)
-        std::printf("apply / parse alone = %.2f (fastest runs: parse %.3f ms, parse and store %.3f ms)\n",
-                    apply->second / parse->second, parse->second, apply->second);
+    benchmark::RunSpecifiedBenchmarks();
+
+    // The ratio from interleaved rounds, so that a busy moment of the machine
+    // falls on both sides alike; the fastest round of each counts.
+    Net net(nullptr);
+    GameState store(&net);
+    double parse_ms = 1e300;
+    double apply_ms = 1e300;
+    constexpr int kRounds = 40;
+    constexpr int kPerRound = 10;
+    for (int round = 0; round < kRounds; ++round) {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < kPerRound; ++i) {
+            QJsonDocument doc = QJsonDocument::fromJson(s.frame);
+            benchmark::DoNotOptimize(doc);
+        }
+        parse_ms = std::min(parse_ms, t.nsecsElapsed() / 1e6 / kPerRound);
+        t.restart();
+        for (int i = 0; i < kPerRound; ++i)
+            net.handle_packet(s.frame);
+        apply_ms = std::min(apply_ms, t.nsecsElapsed() / 1e6 / kPerRound);
+    }
+    std::printf("snapshot of %lld countries and %lld units: parse and store %.3f ms, QJsonDocument alone %.3f ms, "
+                "ratio %.2f\n",
+                static_cast<long long>(store.economy().size()), static_cast<long long>(store.units().size()),
+                apply_ms, parse_ms, apply_ms / parse_ms);
     benchmark::Shutdown();
     return 0;
 }
