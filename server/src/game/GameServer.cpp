@@ -352,6 +352,11 @@ void GameServer::_send_auth(Session& s, const QString& token)
                                                       {QStringLiteral("account_id"), static_cast<double>(s.account_id)},
                                                       {QStringLiteral("name"), s.account_id ? s.account_name : QString()},
                                                       {QStringLiteral("country"), _country_of(s.account_id)}});
+    // A player who follows no other country gets the own country's detail
+    // with the account (the client subscribes only on selection changes).
+    if (s.subscribed.isEmpty())
+        if (const CountryState* c = _world->country(_country_of(s.account_id)); c && c->simulated)
+            _send(s.conn, QStringLiteral("country_economy"), WorldMessages::country_economy(*_world, *c));
 }
 
 void GameServer::_auth_changed_for(qint64 account_id)
@@ -371,6 +376,12 @@ QString GameServer::_country_of(qint64 account_id) const
         if (c.owner_account == account_id)
             return c.code;
     return {};
+}
+
+QString GameServer::_detail_country(const Session& s) const
+{
+    // Without a subscription of its own a player follows its own country.
+    return s.subscribed.isEmpty() ? _country_of(s.account_id) : s.subscribed;
 }
 
 int GameServer::_players_online() const
@@ -743,7 +754,7 @@ void GameServer::_country_changed(const CountryState& c)
     QJsonObject detail;
     bool built = false;
     for (auto& [conn, s] : _sessions) {
-        if (s.subscribed != c.code || !s.welcomed)
+        if (_detail_country(s) != c.code || !s.welcomed)
             continue;
         if (!built) {
             detail = WorldMessages::country_economy(*_world, c);
@@ -816,14 +827,15 @@ void GameServer::_push_tables()
     _broadcast(QStringLiteral("politics"), WorldMessages::politics(*_world));
     QHash<QString, QByteArray> details;
     for (const auto& [conn, s] : _sessions) {
-        if (!s.welcomed || s.subscribed.isEmpty())
+        const QString code = _detail_country(s);
+        if (!s.welcomed || code.isEmpty())
             continue;
-        const CountryState* c = _world->country(s.subscribed);
+        const CountryState* c = _world->country(code);
         if (!c || !c->simulated)
             continue;
-        auto it = details.find(s.subscribed);
+        auto it = details.find(code);
         if (it == details.end())
-            it = details.insert(s.subscribed, Envelope{QStringLiteral("country_economy"), 0,
+            it = details.insert(code, Envelope{QStringLiteral("country_economy"), 0,
                                                        WorldMessages::country_economy(*_world, *c)}.encode());
         _send_raw(conn, *it);
     }

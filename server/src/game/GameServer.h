@@ -85,6 +85,7 @@ private:
     void _auth_changed_for(qint64 account_id);
     void _country_changed(const CountryState& c);
     QString _country_of(qint64 account_id) const;
+    QString _detail_country(const Session& s) const;
     int _players_online() const;
 
     void _send(quint64 conn, const QString& type, const QJsonObject& payload, qint64 seq = 0);

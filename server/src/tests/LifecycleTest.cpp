@@ -111,6 +111,10 @@ TEST(LifecycleTest, SaveThenKillNineResumesTheWorld)
     TestClient c;
     ASSERT_TRUE(c.join(again.url(), true));
     EXPECT_EQ(c.last("auth")->payload.value("country").toString(), "DEU");
+    // Without a subscription the player gets the own country's detail.
+    auto own = c.wait_for("country_economy", 5000);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->payload.value("code").toString(), "DEU");
     const QJsonObject snap = c.messages()[1].payload;
     EXPECT_TRUE(snap.value("owners").toObject().contains("DEU"));
     EXPECT_GE(snap.value("day").toDouble(), saved_day);
