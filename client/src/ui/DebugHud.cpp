@@ -127,9 +127,12 @@ void DebugHud::set_compact(bool compact)
 
 void DebugHud::toggle()
 {
-    setVisible(!isVisible());
-    if (isVisible())
+    // isHidden, not isVisible: the first toggle may come before the window is shown.
+    setHidden(!isHidden());
+    if (!isHidden()) {
+        rebuild();
         raise();
+    }
 }
 
 QString DebugHud::text() const

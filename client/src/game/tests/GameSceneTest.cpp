@@ -1,23 +1,333 @@
+// The game scene in a real window under the test display, with the real data
+// files, driven by real mouse and key events. Offline: the clock is the
+// client's own display clock.
 #include "SceneFixture.h"
 
 #include "DebugHud.h"
+#include "GlobeCamera.h"
 #include "MapInteraction.h"
+#include "MeshNode.h"
+#include "UiLayer.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QImage>
+#include <QSignalSpy>
 
 namespace {
 
 using GameSceneTest = SceneFixture;
 
-TEST_F(GameSceneTest, TheViewShowsTheGlobeInFrontOfTheSky)
+// Flies the camera to a view and lets it arrive.
+void fly(SceneFixture& f, double lat, double lon, double distance)
+{
+    f.scene->camera_rig()->focus_on(lat, lon, distance);
+    f.settle(12, 0.5);
+}
+
+TEST_F(GameSceneTest, AssemblyNodesAndTheFirstPicture)
 {
     open_scene();
+    for (const char* name : {"HUD", "GameHud", "UI", "CameraRig"})
+        EXPECT_NE(scene->findChild<QObject*>(QString::fromLatin1(name)), nullptr) << name;
+    for (const char* name : {"CountryPanel", "CountrySearch", "Minimap", "BudgetPanel", "EventFeed", "DiplomacyPanel",
+                             "LoginPanel", "MilitaryPanel", "CountryPicker", "GameMenu", "StrategicPanel",
+                             "BuildPanel", "OffersPanel", "AlliancePanel", "IntelPanel", "AdvisorPanel",
+                             "IntroPanel", "TradePanel", "PolicyPanel"})
+        EXPECT_NE(scene->ui()->findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly), nullptr)
+            << name;
+    EXPECT_EQ(scene->globe()->objectName(), QStringLiteral("Globe"));
+    EXPECT_EQ(scene->sun()->objectName(), QStringLiteral("Sun"));
+    EXPECT_FLOAT_EQ(scene->sun()->energy(), 2.1f);
+    // The sun light shines from the subsolar point towards the globe.
+    EXPECT_NEAR(QVector3D::dotProduct(scene->sun()->direction(), scene->globe()->sun_direction()), -1.0f, 1e-4f);
+    ASSERT_NE(scene->country_map(), nullptr);
+    ASSERT_NE(scene->world_data(), nullptr);
+    ASSERT_NE(scene->provinces(), nullptr);
+    EXPECT_EQ(scene->debug_hud()->hints(), QString());
+
+    // The debug HUD starts hidden; F1 shows it with the camera line of the start view.
+    EXPECT_FALSE(scene->debug_hud()->isVisible());
+    key(Qt::Key_F1);
+    EXPECT_TRUE(scene->debug_hud()->isVisible());
+    EXPECT_TRUE(scene->debug_hud()->text().contains(QStringLiteral("Kamera: 14.016 km über 50.00° N  10.00° O")));
+    EXPECT_TRUE(scene->debug_hud()->text().contains(QStringLiteral("Server: offline, lokale Anzeigezeit")));
+    EXPECT_TRUE(scene->debug_hud()->text().contains(QStringLiteral("Kartenmodus: Politisch")));
+    // Offline, the HUD asks for the server until the connection stands.
+    EXPECT_TRUE(scene->game_hud()->toast_text().startsWith(QStringLiteral("Verbinde mit dem Server ")));
+
     const QImage frame = scene->view()->grab_frame();
     ASSERT_FALSE(frame.isNull());
     const QColor centre = frame.pixelColor(frame.width() / 2, frame.height() / 2);
     const QColor corner = frame.pixelColor(4, 4);
     EXPECT_GT(centre.red() + centre.green() + centre.blue(), 60) << centre.name().toStdString();
     EXPECT_LT(corner.red() + corner.green() + corner.blue(), 120) << corner.name().toStdString();
+}
+
+TEST_F(GameSceneTest, ClickingACapitalSelectsItsCountryAndTheSeaClearsIt)
+{
+    open_scene();
+    QSignalSpy selected(bus.get(), &EventBus::country_selected);
+    QSignalSpy points(bus.get(), &EventBus::globe_point_selected);
+
+    click(screen_point(52.52, 13.40)); // Berlin
+    EXPECT_EQ(scene->map()->selected_country(), index_of("DEU"));
+    EXPECT_EQ(scene->map()->selected_code(), QStringLiteral("DEU"));
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.at(0).at(0).toInt(), index_of("DEU"));
+    ASSERT_EQ(points.count(), 1);
+    EXPECT_NEAR(points.at(0).at(0).toDouble(), 52.52, 0.5);
+    EXPECT_TRUE(scene->debug_hud()->text().contains(QStringLiteral("Klickpunkt: 52.")));
+
+    // Selecting the same country again changes nothing.
+    click(screen_point(52.0, 12.0));
+    EXPECT_EQ(selected.count(), 1);
+
+    click(screen_point(48.86, 2.35)); // Paris
+    EXPECT_EQ(scene->map()->selected_code(), QStringLiteral("FRA"));
+    click(screen_point(45.0, -30.0)); // the Atlantic
+    EXPECT_EQ(scene->map()->selected_country(), 0);
+    EXPECT_EQ(scene->map()->selected_code(), QString());
+    EXPECT_EQ(selected.count(), 3);
+}
+
+TEST_F(GameSceneTest, SmallCountriesGetClickHelpOnlyOnTheVisibleSide)
+{
+    open_scene();
+    fly(*this, 47.0, 9.5, 1.25);
+    const QPoint vaduz = screen_point(47.1337, 9.5167);
+    // 9 pixels to the west the ground belongs to a neighbour, yet Liechtenstein wins.
+    const QPoint beside = vaduz + QPoint(-9, 0);
+    const Globe::Hit ground = scene->globe()->pick(scene->camera()->project_ray_origin(beside),
+                                                   scene->camera()->project_ray_normal(beside));
+    ASSERT_TRUE(ground);
+    EXPECT_NE(scene->country_map()->index_at(ground.lat, ground.lon), index_of("LIE"));
+    click(beside);
+    EXPECT_EQ(scene->map()->selected_code(), QStringLiteral("LIE"));
+    // Farther than the click radius it is the country under the pointer.
+    click(vaduz + QPoint(-40, 0));
+    EXPECT_NE(scene->map()->selected_code(), QStringLiteral("LIE"));
+    EXPECT_NE(scene->map()->selected_country(), 0);
+
+    // A small country behind the globe is never chosen, even where it projects onto the visible disk.
+    fly(*this, 10.0, 10.0, 3.2);
+    const QVector3D eye = scene->camera()->global_position();
+    int tried = 0;
+    for (const CountryMap::SmallCountry& small : scene->country_map()->get_small_countries(60)) {
+        if (QVector3D::dotProduct(small.position, eye) > 0.0f)
+            continue; // the near half
+        const QPoint at = scene->camera()->unproject_position(small.position).toPoint();
+        if (!scene->globe()->pick(scene->camera()->project_ray_origin(at), scene->camera()->project_ray_normal(at)))
+            continue;
+        click(at);
+        EXPECT_NE(scene->map()->selected_country(), small.index)
+            << scene->country_map()->get_country(small.index).value("code").toString().toStdString();
+        if (++tried == 3)
+            break;
+    }
+    EXPECT_GT(tried, 0);
+}
+
+TEST_F(GameSceneTest, HoverFollowsThePointerAndFeedsTheDebugHud)
+{
+    open_scene();
+    QSignalSpy hovered(bus.get(), &EventBus::country_hovered);
+    QSignalSpy hover_points(bus.get(), &EventBus::globe_hover_changed);
+    move_mouse(screen_point(48.86, 2.35));
+    EXPECT_EQ(scene->map()->hovered_country(), index_of("FRA"));
+    ASSERT_EQ(hovered.count(), 1);
+    EXPECT_GE(hover_points.count(), 1);
+    scene->debug_hud()->rebuild();
+    EXPECT_TRUE(scene->debug_hud()->text().contains(QStringLiteral("  – Frankreich")));
+
+    move_mouse(screen_point(48.0, 2.0)); // still France
+    EXPECT_EQ(hovered.count(), 1);
+    move_mouse(QPoint(5, 5)); // off the globe
+    EXPECT_EQ(scene->map()->hovered_country(), 0);
+    EXPECT_EQ(hovered.count(), 2);
+}
+
+TEST_F(GameSceneTest, EscapeClearsTheUnitThenTheCountryThenAsksForTheMenu)
+{
+    open_scene();
+    click(screen_point(52.52, 13.40));
+    ASSERT_EQ(scene->map()->selected_code(), QStringLiteral("DEU"));
+    emit scene->military_panel()->unit_selected(7);
+    ASSERT_EQ(scene->selected_unit(), 7);
+    scene->globe()->show_marker(52.5, 13.4);
+
+    key(Qt::Key_Escape);
+    EXPECT_EQ(scene->selected_unit(), -1);
+    EXPECT_EQ(scene->map()->selected_code(), QStringLiteral("DEU"));
+    EXPECT_TRUE(scene->globe()->marker()->is_visible());
+
+    key(Qt::Key_Escape);
+    EXPECT_EQ(scene->map()->selected_country(), 0);
+    EXPECT_FALSE(scene->globe()->marker()->is_visible());
+    EXPECT_EQ(scene->last_status(), QString());
+
+    key(Qt::Key_Escape); // the game menu is not there yet
+    EXPECT_EQ(scene->last_status(), GameScene::NOT_AVAILABLE);
+    EXPECT_TRUE(scene->debug_hud()->text().contains(QStringLiteral("» Noch nicht verfügbar")));
+}
+
+TEST_F(GameSceneTest, OfflineClockKeysChangeTheDisplayedClockAtOnce)
+{
+    open_scene();
+    QSignalSpy times(bus.get(), &EventBus::game_time_changed);
+    ASSERT_EQ(state->time_scale(), 600.0);
+    ASSERT_FALSE(state->paused());
+
+    key(Qt::Key_Space);
+    EXPECT_TRUE(state->paused());
+    EXPECT_EQ(state->time_scale(), 600.0);
+    const double stood = state->game_time();
+    settle(2, 1.0);
+    EXPECT_DOUBLE_EQ(state->game_time(), stood);
+    EXPECT_EQ(times.last().at(1).toDouble(), 0.0); // scale 0 while paused
+
+    key(Qt::Key_PageUp); // faster, and running again
+    EXPECT_FALSE(state->paused());
+    EXPECT_EQ(state->time_scale(), 3600.0);
+    settle(1, 1.0);
+    EXPECT_NEAR(state->game_time(), stood + 3600.0, 1.0);
+    EXPECT_EQ(times.last().at(1).toDouble(), 3600.0);
+
+    key(Qt::Key_Space);
+    key(Qt::Key_PageDown); // slower keeps the pause
+    EXPECT_EQ(state->time_scale(), 600.0);
+    EXPECT_TRUE(state->paused());
+    key(Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(state->time_scale(), 24.0);
+    key(Qt::Key_PageUp);
+    key(Qt::Key_PageUp);
+    key(Qt::Key_PageUp);
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(state->time_scale(), 21600.0);
+    EXPECT_FALSE(state->paused());
+}
+
+TEST_F(GameSceneTest, MapModesCycleWithTheirLegendAndStartData)
+{
+    open_scene();
+    QSignalSpy modes(bus.get(), &EventBus::map_mode_changed);
+    key(Qt::Key_M);
+    EXPECT_EQ(scene->map()->map_mode(), int(MapModes::GDP_PER_CAPITA));
+    const QString legend = MapModes::MODE_NAMES[MapModes::GDP_PER_CAPITA] + QStringLiteral(" – Startdaten");
+    EXPECT_EQ(scene->game_hud()->legend(), legend);
+    scene->debug_hud()->rebuild();
+    EXPECT_TRUE(scene->debug_hud()->text().contains(QStringLiteral("Kartenmodus: ") + legend));
+    EXPECT_GT(scene->map()->map_values().size(), 150); // start data stand in for the server's table
+
+    for (int i = 0; i < 7; ++i)
+        key(Qt::Key_M);
+    EXPECT_EQ(scene->map()->map_mode(), int(MapModes::SATELLITE));
+    EXPECT_EQ(scene->game_hud()->legend(), QStringLiteral("Satellit"));
+    key(Qt::Key_M);
+    EXPECT_EQ(scene->map()->map_mode(), int(MapModes::POLITICAL));
+    EXPECT_EQ(scene->game_hud()->legend(), QString());
+    ASSERT_EQ(modes.count(), 9);
+    EXPECT_EQ(modes.last().at(0).toInt(), int(MapModes::POLITICAL));
+
+    // The HUD's request sets a mode directly.
+    emit scene->game_hud()->map_mode_requested(MapModes::DEBT);
+    EXPECT_EQ(scene->map()->map_mode(), int(MapModes::DEBT));
+}
+
+TEST_F(GameSceneTest, KeysOfMissingPanelsAndTogglesOfTheGlobe)
+{
+    open_scene();
+    for (int k : {Qt::Key_B, Qt::Key_N, Qt::Key_U, Qt::Key_R, Qt::Key_H, Qt::Key_T, Qt::Key_G, Qt::Key_K, Qt::Key_L}) {
+        scene->status(QString());
+        key(k);
+        EXPECT_EQ(scene->last_status(), GameScene::NOT_AVAILABLE) << std::hex << k;
+    }
+    const bool graticule = scene->globe()->show_graticule();
+    key(Qt::Key_O);
+    EXPECT_NE(scene->globe()->show_graticule(), graticule);
+    const bool clouds = scene->globe()->show_clouds();
+    key(Qt::Key_C);
+    EXPECT_NE(scene->globe()->show_clouds(), clouds);
+    // Applying the settings puts the clouds back to the setting.
+    scene->apply_settings();
+    EXPECT_EQ(scene->globe()->show_clouds(), clouds);
+}
+
+TEST_F(GameSceneTest, AStillCameraCostsNoViewUpdatesButASelectionForcesOne)
+{
+    open_scene();
+    settle(3, 0.1);
+    const quint64 before = scene->view_updates();
+    settle(5, 0.1);
+    EXPECT_EQ(scene->view_updates(), before);
+    click(screen_point(52.52, 13.40));
+    settle(1, 0.1);
+    EXPECT_EQ(scene->view_updates(), before + 1);
+    settle(3, 0.1);
+    EXPECT_EQ(scene->view_updates(), before + 1);
+
+    // Close up the clouds disappear; far away they are back.
+    fly(*this, 50.0, 10.0, 1.2);
+    ASSERT_NE(scene->globe()->cloud_sphere(), nullptr);
+    EXPECT_FALSE(scene->globe()->cloud_sphere()->is_visible());
+    fly(*this, 50.0, 10.0, 3.2);
+    EXPECT_TRUE(scene->globe()->cloud_sphere()->is_visible());
+}
+
+// A copy of the client folder without some of its files.
+QString copy_client_without(const QTemporaryDir& into, const QStringList& left_out)
+{
+    const QString from = testsupport::source_dir() + QStringLiteral("/client");
+    for (const char* sub : {"shaders", "textures", "data"}) {
+        QDirIterator it(from + QLatin1Char('/') + QString::fromLatin1(sub), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString rel = QDir(from).relativeFilePath(path);
+            bool skip = false;
+            for (const QString& prefix : left_out)
+                skip = skip || rel.startsWith(prefix);
+            if (skip)
+                continue;
+            QDir().mkpath(QFileInfo(into.filePath(rel)).path());
+            QFile::copy(path, into.filePath(rel));
+        }
+    }
+    return into.path();
+}
+
+TEST_F(GameSceneTest, MissingFilesGiveHintsAndSwitchTheCountriesOff)
+{
+    QTemporaryDir client;
+    open_scene(copy_client_without(client, {QStringLiteral("textures/earth/earth_day"), QStringLiteral("data/")}));
+    EXPECT_EQ(scene->debug_hud()->hints(),
+              QStringLiteral("Hinweis: Keine Erdtexturen – siehe client/textures/earth/README.md\n"
+                             "Hinweis: Keine Startdaten – tools/data_import/import_world_data ausführen\n"
+                             "Hinweis: Keine Länderdaten – tools/geo/build_country_map ausführen"));
+    EXPECT_EQ(scene->country_map(), nullptr);
+    QSignalSpy selected(bus.get(), &EventBus::country_selected);
+    QSignalSpy points(bus.get(), &EventBus::globe_point_selected);
+    click(screen_point(52.52, 13.40));
+    EXPECT_EQ(points.count(), 1); // the click still counts as a point
+    EXPECT_EQ(selected.count(), 0);
+    move_mouse(screen_point(48.86, 2.35));
+    EXPECT_EQ(scene->map()->hovered_country(), 0);
+    key(Qt::Key_M);
+    EXPECT_EQ(scene->map()->map_mode(), int(MapModes::POLITICAL));
+    key(Qt::Key_F1);
+    EXPECT_TRUE(scene->debug_hud()->text().contains(QStringLiteral("Hinweis: Keine Länderdaten")));
+}
+
+TEST_F(GameSceneTest, WithoutBordersAndProvincesTheCountriesStillWork)
+{
+    QTemporaryDir client;
+    open_scene(copy_client_without(client, {QStringLiteral("data/geo/borders.bin"),
+                                            QStringLiteral("data/geo/provinces.json")}));
+    EXPECT_EQ(scene->debug_hud()->hints(),
+              QStringLiteral("Hinweis: Keine Vektorgrenzen – tools/geo/build_borders ausführen"));
+    EXPECT_EQ(scene->provinces(), nullptr);
+    click(screen_point(52.52, 13.40));
+    EXPECT_EQ(scene->map()->selected_code(), QStringLiteral("DEU"));
 }
 
 } // namespace

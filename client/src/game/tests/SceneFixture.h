@@ -5,8 +5,11 @@
 
 #include "AppPaths.h"
 #include "Camera.h"
+#include "ClockControl.h"
 #include "CommandLine.h"
 #include "CountryMap.h"
+#include "DirectionalLight.h"
+#include "GlobeCamera.h"
 #include "EventBus.h"
 #include "FrameDriver.h"
 #include "GameScene.h"
@@ -19,6 +22,7 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -85,6 +89,15 @@ struct SceneFixture : ::testing::Test {
     void click(const QPoint& at, Qt::KeyboardModifiers modifiers = {})
     {
         QTest::mouseClick(scene->view(), Qt::LeftButton, modifiers, at);
+        QApplication::processEvents();
+    }
+
+    // A pointer motion without buttons, as the window system delivers it.
+    void move_mouse(const QPoint& at)
+    {
+        QMouseEvent event(QEvent::MouseMove, QPointF(at), scene->view()->mapToGlobal(QPointF(at)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(scene->view(), &event);
         QApplication::processEvents();
     }
 

@@ -1,0 +1,150 @@
+// The game scene against a real local veltriond started through LocalServer.
+// Real processes take real time: the frame driver runs on its own clock here.
+#include "SceneFixture.h"
+
+#include "DebugHud.h"
+#include "ErrorTexts.h"
+#include "LocalServer.h"
+#include "MapInteraction.h"
+
+#include <QFileInfo>
+#include <QSignalSpy>
+
+namespace {
+
+constexpr int kTimeoutMs = 20000;
+
+struct GameSceneServerTest : SceneFixture {
+    std::unique_ptr<LocalServer> server;
+
+    void SetUp() override
+    {
+        if (!QFileInfo::exists(testsupport::veltriond_path()))
+            GTEST_SKIP() << "veltriond is not built";
+        AppPaths::set_server_executable(testsupport::veltriond_path());
+        server = std::make_unique<LocalServer>(net.get(), state.get());
+        server->set_port(testsupport::free_port());
+    }
+    void TearDown() override
+    {
+        if (server && server->is_running()) {
+            bool stopped = false;
+            server->stop([&] { stopped = true; });
+            testsupport::wait_until([&] { return stopped; }, kTimeoutMs);
+        }
+        server.reset();
+        driver.stop();
+        AppPaths::set_server_executable(QString());
+    }
+
+    // Shows the scene, then lets the frame driver run on real time.
+    void open_running(const QStringList& args = {})
+    {
+        CommandLine::set_global(CommandLine(args));
+        open_scene();
+        driver.set_manual(false);
+        driver.start(60.0);
+    }
+
+    void start_world()
+    {
+        QString error = QStringLiteral("(nicht beendet)");
+        bool done = false;
+        server->start(QStringLiteral("Spiel 2026-04-01 10-00-00"), [&](const QString& e) {
+            error = e;
+            done = true;
+        });
+        ASSERT_TRUE(testsupport::wait_until([&] { return done; }, kTimeoutMs));
+        ASSERT_EQ(error, QString());
+        ASSERT_TRUE(testsupport::wait_until(
+            [&] { return net->is_online() && !state->economy().isEmpty() && state->account_id() != 0; }, kTimeoutMs))
+            << net->last_error().toStdString();
+    }
+
+    void key(int k, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(scene.get(), Qt::Key(k), modifiers);
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(GameSceneServerTest, OnlineTheServersClockAnswersTheClockKeys)
+{
+    open_running();
+    start_world();
+    ASSERT_TRUE(state->has_time_control());
+    EXPECT_EQ(scene->game_hud()->toast_text(), QString()); // online: the connection toast is gone
+    EXPECT_TRUE(scene->debug_hud()->text().startsWith(QStringLiteral("VELTRION")));
+    EXPECT_TRUE(scene->debug_hud()->text().contains(QStringLiteral("Server: verbunden – ")));
+    EXPECT_TRUE(scene->debug_hud()->text().contains(server->url()));
+
+    const double scale = state->time_scale();
+    const bool paused = state->paused();
+    key(Qt::Key_Space);
+    // Nothing changes locally; the server's next clock shows the effect.
+    EXPECT_EQ(state->paused(), paused);
+    ASSERT_TRUE(testsupport::wait_until([&] { return state->paused() != paused; }, kTimeoutMs));
+
+    const double faster = ClockControl::next_time_scale(scale, true);
+    key(Qt::Key_PageUp); // resumes and speeds up
+    ASSERT_TRUE(testsupport::wait_until([&] { return state->time_scale() == faster && !state->paused(); }, kTimeoutMs))
+        << state->time_scale();
+
+    key(Qt::Key_PageDown);
+    ASSERT_TRUE(testsupport::wait_until([&] { return state->time_scale() == scale; }, kTimeoutMs));
+}
+
+TEST_F(GameSceneServerTest, ARefusedCommandPutsItsMessageOnTheStatusLine)
+{
+    open_running();
+    start_world();
+    ASSERT_GT(state->claim_country(QStringLiteral("FRA")), 0);
+    ASSERT_TRUE(testsupport::wait_until([&] { return state->player_country() == QLatin1String("FRA"); }, kTimeoutMs));
+    EXPECT_TRUE(scene->last_status().startsWith(QStringLiteral("Du regierst jetzt Frankreich.")))
+        << scene->last_status().toStdString();
+
+    QSignalSpy acks(net.get(), &Net::command_acknowledged);
+    const qint64 seq = state->claim_country(QStringLiteral("DEU"));
+    ASSERT_GT(seq, 0);
+    int at = -1;
+    ASSERT_TRUE(testsupport::wait_until(
+        [&] {
+            for (int i = 0; i < acks.size(); ++i)
+                if (acks.at(i).at(0).toLongLong() == seq)
+                    at = i;
+            return at >= 0;
+        },
+        kTimeoutMs));
+    ASSERT_FALSE(acks.at(at).at(1).toBool());
+    const QString code = acks.at(at).at(2).toString();
+    EXPECT_EQ(code, QStringLiteral("already_owner"));
+    EXPECT_EQ(scene->last_status(), ErrorTexts::message_for(code));
+    EXPECT_TRUE(scene->debug_hud()->text().contains(QStringLiteral("» ") + ErrorTexts::message_for(code)));
+}
+
+TEST_F(GameSceneServerTest, ACountrySelectedBeforeGoingOnlineGetsItsDetail)
+{
+    open_running();
+    QTest::mouseClick(scene->view(), Qt::LeftButton, {}, screen_point(52.52, 13.40));
+    QApplication::processEvents();
+    ASSERT_EQ(scene->map()->selected_code(), QStringLiteral("DEU"));
+    start_world();
+    // The first subscription at going online still lacked the economy table;
+    // the one after the first table names the selected country.
+    ASSERT_TRUE(testsupport::wait_until(
+        [&] { return state->country_detail().value(QStringLiteral("code")).toString() == QLatin1String("DEU"); },
+        kTimeoutMs));
+}
+
+TEST_F(GameSceneServerTest, PlaySwitchClaimsTheCountryAndFliesHome)
+{
+    open_running({QStringLiteral("--play=ITA")});
+    start_world();
+    ASSERT_TRUE(testsupport::wait_until([&] { return state->player_country() == QLatin1String("ITA"); }, kTimeoutMs));
+    EXPECT_EQ(scene->map()->selected_code(), QStringLiteral("ITA"));
+    const QJsonArray label = scene->country_map()->get_country(index_of("ITA")).value("label").toArray();
+    EXPECT_NEAR(scene->camera_rig()->target_pitch(), label.at(0).toDouble() - 12.0, 1e-6);
+    EXPECT_NEAR(scene->camera_rig()->target_distance(), MapInteraction::HOME_DISTANCE, 1e-6);
+}
+
+} // namespace
