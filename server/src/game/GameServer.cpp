@@ -780,6 +780,7 @@ void GameServer::advance_real_ms(qint64 ms)
 {
     _clock.advance(ms);
     _since_tables_ms += ms;
+    _since_time_ms += ms;
     const int target = _clock.day();
     int steps = 0;
     QSet<qint64> changed_units;
@@ -798,7 +799,10 @@ void GameServer::advance_real_ms(qint64 ms)
         // The simulation is behind: hold the clock at the end of the day it
         // has reached, so clients never see a time the world has not lived.
         _clock.hold_at_most(_clock.start_ms() + static_cast<qint64>(_world->day() + 1) * GameClock::DAY_MS - 1);
-        _push_time();
+        if (_since_time_ms >= TABLE_PUSH_MS) {
+            _since_time_ms = 0;
+            _push_time();
+        }
     }
     if (steps == 0) {
         if (_tables_dirty && _since_tables_ms >= TABLE_PUSH_MS)

@@ -117,6 +117,7 @@ private:
     QElapsedTimer _real;
     qint64 _last_tick_ms = 0;
     qint64 _since_tables_ms = 0;
+    qint64 _since_time_ms = 0;      // since the last drift correction
     bool _tables_dirty = false;
     int _saves_done = 0;
     bool _shutting_down = false;
