@@ -80,7 +80,9 @@ struct GlobeScene {
     Globe* globe;
     GlobeScene()
     {
-        scene.set_sky_panorama(Texture::load(AppPaths::asset(QStringLiteral("textures/earth/stars.jpg"))), 0.55f);
+        scene.set_sky_panorama(Texture::load(AppPaths::asset(QStringLiteral("textures/earth/stars.jpg")),
+                                             Texture::Filter::LinearMipmapNearest),
+                               0.55f);
         globe = scene.root()->add_child(std::make_unique<Globe>());
         globe->build();
         static const auto map =

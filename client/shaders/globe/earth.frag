@@ -138,7 +138,7 @@ void main() {
         if (use_cloud_shadow) {
             // The shadow falls a little away from the sun.
             vec2 shift = vec2(dot(-sun, east), -dot(-sun, north)) * vec2(0.0012, 0.0024);
-            cloud_shadow = 1.0 - 0.45 * texture(cloud_shadow_texture, v_uv + shift).r;
+            cloud_shadow = 1.0 - 0.35 * texture(cloud_shadow_texture, v_uv + shift).r;
         }
         color += albedo * sun_color * light * cloud_shadow * 1.08;
         // Ocean glint.

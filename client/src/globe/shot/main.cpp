@@ -11,6 +11,7 @@
 #include "CountryMap.h"
 #include "GeoMath.h"
 #include "Globe.h"
+#include "GlobeCamera.h"
 #include "MapModes.h"
 #include "OffscreenRenderer.h"
 #include "Scene.h"
@@ -47,8 +48,9 @@ int main(int argc, char** argv)
     const QCommandLineOption samples_opt("samples", "Multisampling.", "n", "4");
     const QCommandLineOption no_borders_opt("no-borders", "Without the vector borders.");
     const QCommandLineOption fov_opt("fov", "Vertical field of view.", "deg", "50");
+    const QCommandLineOption tilt_opt("tilt", "Tilt towards the horizon near the ground, as the camera rig does.");
     parser.addOptions({lat_opt, lon_opt, alt_opt, time_opt, sun_lat_opt, sun_lon_opt, size_opt, out_opt, mode_opt,
-                       hover_opt, select_opt, samples_opt, no_borders_opt, fov_opt});
+                       hover_opt, select_opt, samples_opt, no_borders_opt, fov_opt, tilt_opt});
     parser.process(app);
     QTextStream err(stderr);
 
@@ -65,7 +67,9 @@ int main(int argc, char** argv)
         return 1;
     }
     Scene scene;
-    scene.set_sky_panorama(Texture::load(AppPaths::asset(QStringLiteral("textures/earth/stars.jpg"))), 0.55f);
+    scene.set_sky_panorama(Texture::load(AppPaths::asset(QStringLiteral("textures/earth/stars.jpg")),
+                                         Texture::Filter::LinearMipmapNearest),
+                           0.55f);
     auto* globe = scene.root()->add_child(std::make_unique<Globe>());
     QElapsedTimer timer;
     timer.start();
@@ -101,9 +105,9 @@ int main(int argc, char** argv)
     camera->set_near(0.004f);
     camera->set_far(40.0f);
     const double distance = 1.0 + altitude_km / GeoMath::EARTH_RADIUS_KM;
-    camera->look_at(GeoMath::lat_lon_to_vector(parser.value(lat_opt).toDouble(), parser.value(lon_opt).toDouble()) *
-                        static_cast<float>(distance),
-                    {0, 0, 0});
+    const GlobeCamera::Pose pose = GlobeCamera::place(parser.value(lat_opt).toDouble(), parser.value(lon_opt).toDouble(),
+                                                      distance, parser.isSet(tilt_opt));
+    camera->look_at(pose.eye, pose.target, pose.up);
     const qint64 load_ms = timer.restart();
 
     const QImage image = renderer.render(scene, *camera, size, parser.value(samples_opt).toInt());
