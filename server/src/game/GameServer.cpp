@@ -189,6 +189,7 @@ void GameServer::on_disconnected(quint64 conn)
     if (it->second.account_id != 0)
         _accounts.touch_account(it->second.account_id, AuthService::now_ms());
     _auth->forget_connection(it->second.id);
+    _command_limit.clear(it->second.id);
     _sessions.erase(it);
 }
 
