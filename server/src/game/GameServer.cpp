@@ -733,15 +733,15 @@ QString GameServer::_cmd_move(Session& s, const QJsonObject& args)
     const UnitType* t = UnitTypes::find(u->type);
     if (!t)
         return QStringLiteral("internal_error");
-    // A unit between two nodes continues from the nearer one.
-    if (!u->path.isEmpty() && u->progress >= 0.5) {
-        u->node = u->path.front();
-    }
+    // A unit between two nodes continues from the nearer one; a refused
+    // order leaves it where it is.
+    const int from = !u->path.isEmpty() && u->progress >= 0.5 ? u->path.front() : u->node;
     const QString mover = u->country;
-    const RouteResult r = _router.route(*t, u->node, static_cast<int>(target),
+    const RouteResult r = _router.route(*t, from, static_cast<int>(target),
                                         [&](const QString& land) { return _world->has_access(mover, land); });
     if (!r.error.isEmpty())
         return r.error;
+    u->node = from;
     u->path = r.path;
     u->progress = 0.0;
     _broadcast(QStringLiteral("units"), WorldMessages::units(*_world, {u->id}, {}));
