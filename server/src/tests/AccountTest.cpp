@@ -213,7 +213,18 @@ TEST_F(AccountTest, TwoPlayersClaimAtOnce)
     EXPECT_EQ(loser.command("claim_country", {{"country", "USA"}}), "balance_major");
 
     // The winner's detail follows its own command.
+    int at = winner.count();
     EXPECT_EQ(winner.command("subscribe_country", {{"country", "AUT"}}), "");
+    auto first = winner.wait_for("country_economy", 5000, at);
+    ASSERT_TRUE(first);
+    const double income = first->payload.value("taxes").toObject().value("income").toDouble();
+    // A refused command changes nothing, not even its valid parts.
+    EXPECT_EQ(winner.command("set_taxes", {{"country", "AUT"}, {"income", income + 0.05}, {"vat", 0.9}}), "bad_args");
+    at = winner.count();
+    EXPECT_EQ(winner.command("subscribe_country", {{"country", "AUT"}}), "");
+    auto again = winner.wait_for("country_economy", 5000, at);
+    ASSERT_TRUE(again);
+    EXPECT_DOUBLE_EQ(again->payload.value("taxes").toObject().value("income").toDouble(), income);
     const int before = winner.count();
     EXPECT_EQ(winner.command("set_taxes", {{"country", "AUT"}, {"income", 0.35}, {"corporate", 0.2}, {"vat", 0.2}}), "");
     auto detail = winner.wait_for_where("country_economy", [](const QJsonObject& p) {
