@@ -31,9 +31,9 @@ const StaticWorld& geo()
     return *g;
 }
 
-// The start world, with at least 1 000 units; every land unit marches to a
-// distant province of its own country, so routing stays out of the measure.
-std::unique_ptr<World> busy_world()
+// The start world with its 1 000 units; every land unit marches `steps`
+// provinces through its own country (routing stays out of the measure).
+std::unique_ptr<World> busy_world(int steps = 200)
 {
     auto w = std::make_unique<World>(geo());
     w->init_start();
@@ -42,7 +42,7 @@ std::unique_ptr<World> busy_world()
         if (own.size() < 2 || UnitTypes::find(u.type)->domain != Domain::Land)
             continue;
         // A long walk: back and forth along the country's own provinces.
-        for (int k = 0; k < 200; ++k)
+        for (int k = 0; k < steps; ++k)
             for (int n : geo().nodes[u.path.isEmpty() ? u.node : u.path.back()].neighbors)
                 if (!geo().nodes[n].sea && geo().nodes[n].country == u.country) {
                     u.path.push_back(n);
@@ -70,9 +70,11 @@ void BM_SimulateDay(benchmark::State& state)
 // 500 days: every marching unit is still on its way at the end.
 BENCHMARK(BM_SimulateDay)->Unit(benchmark::kMillisecond)->Iterations(500);
 
+// Argument: provinces still ahead of each marching unit (20 is a long march,
+// 200 the worst case).
 void BM_Snapshot(benchmark::State& state)
 {
-    auto w = busy_world();
+    auto w = busy_world(static_cast<int>(state.range(0)));
     GameClock clock;
     clock.start_at(QDate(2026, 1, 1));
     qsizetype bytes = 0;
@@ -84,12 +86,12 @@ void BM_Snapshot(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(bytes);
     state.counters["under_4MiB"] = bytes < protocol::MAX_FRAME_BYTES ? 1 : 0;
 }
-BENCHMARK(BM_Snapshot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Snapshot)->Unit(benchmark::kMillisecond)->Arg(20)->Arg(200);
 
 // Build, encode, send and receive a snapshot over a loopback WebSocket.
 void BM_SnapshotToClient(benchmark::State& state)
 {
-    auto w = busy_world();
+    auto w = busy_world(20);
     GameClock clock;
     clock.start_at(QDate(2026, 1, 1));
     WsTransport transport;
