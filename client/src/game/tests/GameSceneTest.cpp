@@ -3,6 +3,8 @@
 // client's own display clock.
 #include "SceneFixture.h"
 
+#include "../../net/tests/TestPeer.h"
+
 #include "DebugHud.h"
 #include "GlobeCamera.h"
 #include "MapInteraction.h"
@@ -273,6 +275,40 @@ TEST_F(GameSceneTest, AStillCameraCostsNoViewUpdatesButASelectionForcesOne)
     EXPECT_FALSE(scene->globe()->cloud_sphere()->is_visible());
     fly(*this, 50.0, 10.0, 3.2);
     EXPECT_TRUE(scene->globe()->cloud_sphere()->is_visible());
+}
+
+TEST_F(GameSceneTest, ReactionsToTheStore)
+{
+    open_scene();
+    auto feed = [&](const QString& type, const QJsonObject& payload, qint64 seq = 0) {
+        net->handle_packet(testpeer::frame(type, payload, seq));
+    };
+    feed(QStringLiteral("ack"), QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), QStringLiteral("truce")}}, 4);
+    EXPECT_EQ(scene->last_status(), QStringLiteral("Es gilt noch ein Waffenstillstand."));
+    EXPECT_EQ(scene->game_hud()->toast_text(), QStringLiteral("Es gilt noch ein Waffenstillstand."));
+    feed(QStringLiteral("ack"), QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), QStringLiteral("xyz")}}, 5);
+    EXPECT_EQ(scene->last_status(), QStringLiteral("Server lehnte Befehl ab: xyz"));
+
+    feed(QStringLiteral("diplo_result"), QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("text"), QStringLiteral("ok")}});
+    EXPECT_EQ(scene->last_status(), QStringLiteral("Server lehnte Befehl ab: xyz"));
+    feed(QStringLiteral("diplo_result"),
+         QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("text"), QStringLiteral("Vertrag abgelehnt.")}});
+    EXPECT_EQ(scene->last_status(), QStringLiteral("Vertrag abgelehnt."));
+
+    feed(QStringLiteral("alert"), QJsonObject{{QStringLiteral("text"), QStringLiteral("Truppen an der Grenze")},
+                                              {QStringLiteral("severity"), 3},
+                                              {QStringLiteral("kind"), QStringLiteral("buildup")}});
+    EXPECT_EQ(scene->game_hud()->toast_text(), QStringLiteral("Truppen an der Grenze"));
+
+    // Governing a country flies home: north-west of the country, from afar.
+    state->set_player_country(QStringLiteral("FRA"));
+    EXPECT_TRUE(scene->last_status().startsWith(QStringLiteral("Du regierst jetzt Frankreich. ")));
+    EXPECT_EQ(scene->map()->selected_code(), QStringLiteral("FRA"));
+    const QJsonArray label = scene->country_map()->get_country(index_of("FRA")).value("label").toArray();
+    EXPECT_NEAR(scene->camera_rig()->target_pitch(), label.at(0).toDouble() - 12.0, 1e-6);
+    EXPECT_NEAR(scene->camera_rig()->target_distance(), MapInteraction::HOME_DISTANCE, 1e-6);
+    key(Qt::Key_F1);
+    EXPECT_TRUE(scene->debug_hud()->text().contains(QStringLiteral("Eigenes Land: Frankreich")));
 }
 
 // A copy of the client folder without some of its files.
