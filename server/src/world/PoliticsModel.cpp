@@ -53,10 +53,11 @@ void PoliticsModel::set_repression(CountryState& c, double level)
     c.repression = level;
 }
 
-void PoliticsModel::step_day(CountryState& c, int day)
+PoliticsModel::Election PoliticsModel::step_day(CountryState& c, int day)
 {
+    Election outcome = Election::None;
     if (!c.simulated)
-        return;
+        return outcome;
     const double growth_gap = c.growth_pct - c.start_growth_pct;
     const double jobless = c.unemployment_pct - c.nairu_pct;
     const double prices = std::min(20.0, std::max(0.0, c.inflation_pct - std::max(c.inflation_anchor_pct, 3.0)));
@@ -88,12 +89,25 @@ void PoliticsModel::step_day(CountryState& c, int day)
     c.unrest_pct = std::clamp(95.0 - 0.6 * c.stability - 0.5 * c.approval_pct - 25.0 * c.repression, 0.0, 100.0);
     c.political_capital = std::clamp(c.political_capital + (0.05 + c.approval_pct / 1000.0), 0.0, 100.0);
 
-    if (c.next_election_day >= 0 && day >= c.next_election_day)
+    if (c.next_election_day >= 0 && day >= c.next_election_day) {
         c.next_election_day += ELECTION_PERIOD_DAYS;
+        // Voters judge the government by its approval: below 45 % it is voted
+        // out, and the new one starts with goodwill and fresh capital.
+        if (c.approval_pct < 45.0) {
+            c.approval_pct = 55.0;
+            c.political_capital = 60.0;
+            c.stability = std::clamp(c.stability - 3.0, 0.0, 100.0);
+            outcome = Election::VotedOut;
+        } else {
+            c.political_capital = std::min(100.0, c.political_capital + 10.0);
+            outcome = Election::Confirmed;
+        }
+    }
     if (c.next_election_day < 0 && c.democracy_pct >= 55.0)
         c.next_election_day = day + 365;
     else if (c.next_election_day >= 0 && c.democracy_pct < 40.0)
         c.next_election_day = -1;
+    return outcome;
 }
 
 double PoliticsModel::protest_rate_per_year(const CountryState& c)

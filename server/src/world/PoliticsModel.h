@@ -10,7 +10,9 @@
 class PoliticsModel {
 public:
     static void init_from_start(CountryState& c, const QJsonObject& start, int country_index);
-    static void step_day(CountryState& c, int day);
+    enum class Election { None, Confirmed, VotedOut };
+    // One game day; tells whether an election was held and how it ended.
+    static Election step_day(CountryState& c, int day);
     // A new repression level: one shock to stability and approval for the
     // change itself; repeating the same level changes nothing.
     static void set_repression(CountryState& c, double level);

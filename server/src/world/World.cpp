@@ -253,9 +253,6 @@ void World::_news(CountryState& c, const CountryState& b, DayResult& out)
     if (b.unrest_pct < 60.0 && c.unrest_pct >= 60.0)
         out.events.push_back(make_event(QStringLiteral("protest"), 2,
                                         QStringLiteral("Massenproteste in %1.").arg(c.name), c.code));
-    if (b.next_election_day >= 0 && b.next_election_day <= _day && c.next_election_day != b.next_election_day)
-        out.events.push_back(make_event(QStringLiteral("election"), 1,
-                                        QStringLiteral("%1 hat gewählt.").arg(c.name), c.code));
 }
 
 DayResult World::step_day()
@@ -270,7 +267,13 @@ DayResult World::step_day()
         if (CountryAi::review(c, _day))
             out.changed_countries.insert(i);
         EconomyModel::step_day(c);
-        PoliticsModel::step_day(c, _day);
+        const PoliticsModel::Election vote = PoliticsModel::step_day(c, _day);
+        if (vote == PoliticsModel::Election::VotedOut)
+            out.events.push_back(make_event(QStringLiteral("election"), 2,
+                                            QStringLiteral("Wahl in %1: Die Regierung wurde abgewählt.").arg(c.name), c.code));
+        else if (vote == PoliticsModel::Election::Confirmed)
+            out.events.push_back(make_event(QStringLiteral("election"), 1,
+                                            QStringLiteral("Wahl in %1: Die Regierung bleibt im Amt.").arg(c.name), c.code));
         _news(c, before, out);
     }
     for (auto& [id, u] : _units)
