@@ -8,6 +8,8 @@
 #include "MapInteraction.h"
 
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 
 namespace {
@@ -145,6 +147,38 @@ TEST_F(GameSceneServerTest, PlaySwitchClaimsTheCountryAndFliesHome)
     const QJsonArray label = scene->country_map()->get_country(index_of("ITA")).value("label").toArray();
     EXPECT_NEAR(scene->camera_rig()->target_pitch(), label.at(0).toDouble() - 12.0, 1e-6);
     EXPECT_NEAR(scene->camera_rig()->target_distance(), MapInteraction::HOME_DISTANCE, 1e-6);
+}
+
+TEST_F(GameSceneServerTest, AWorldWithoutTimeControlRefusesClockKeysLocally)
+{
+    // A multiplayer world: the clock runs for all players alike.
+    QTemporaryDir saves;
+    const quint16 port = testsupport::free_port();
+    QProcess world;
+    world.setProcessChannelMode(QProcess::ForwardedChannels);
+    world.start(testsupport::veltriond_path(),
+                {QStringLiteral("-name"), QStringLiteral("Welt"), QStringLiteral("-save-dir"), saves.path(),
+                 QStringLiteral("-data"), AppPaths::server_data_file(), QStringLiteral("-addr"),
+                 QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("-quiet"), QStringLiteral("-parent-pid"),
+                 QString::number(QCoreApplication::applicationPid())});
+    ASSERT_TRUE(world.waitForStarted(5000));
+    open_running();
+    net->connect_to(QStringLiteral("ws://127.0.0.1:%1/ws").arg(port));
+    ASSERT_TRUE(testsupport::wait_until([&] { return net->is_online() && !state->economy().isEmpty(); }, kTimeoutMs))
+        << net->last_error().toStdString();
+    ASSERT_FALSE(state->has_time_control());
+    const bool paused = state->paused();
+    key(Qt::Key_Space);
+    EXPECT_EQ(scene->last_status(), QStringLiteral("Die Zeit dieser Welt läuft für alle Spieler gleich."));
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(scene->last_status(), QStringLiteral("Die Zeit dieser Welt läuft für alle Spieler gleich."));
+    testsupport::wait_until([] { return false; }, 1500);
+    EXPECT_EQ(state->paused(), paused);
+
+    net->disconnect_from_server();
+    world.terminate();
+    if (!world.waitForFinished(10000))
+        world.kill();
 }
 
 } // namespace
