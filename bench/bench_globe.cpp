@@ -96,7 +96,8 @@ struct GlobeScene {
         globe->load_vector_borders();
         globe->set_sun_direction(GeoMath::lat_lon_to_vector(10, -30));
         globe->show_marker(52.52, 13.405);
-        // BENCH_GLOBE_OFF=clouds,atmosphere,borders,sky,surface switches parts off to find costs.
+        // BENCH_GLOBE_OFF=clouds,atmosphere,borders,sky,surface (and earth shader switches such as
+        // use_detail_maps) turns parts off to find their costs.
         const QByteArray off = qgetenv("BENCH_GLOBE_OFF");
         if (off.contains("clouds"))
             globe->set_clouds_near(true);
@@ -108,6 +109,11 @@ struct GlobeScene {
             globe->surface()->set_visible(false);
         if (off.contains("sky"))
             scene.set_sky_panorama(nullptr);
+        // Features of the earth shader.
+        for (const char* param : {"use_detail_maps", "use_cloud_shadow", "show_graticule", "use_countries",
+                                  "use_night_texture"})
+            if (off.contains(param))
+                globe->earth_material()->set_parameter(QString::fromLatin1(param), false);
         camera = add_camera(scene);
     }
 };

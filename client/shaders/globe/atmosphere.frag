@@ -13,7 +13,7 @@ const float PLANET = 1.0;
 const float TOP = 1.035;
 const float SCALE_HEIGHT = 0.0085;
 const vec3 RAYLEIGH = vec3(0.26, 0.52, 1.0);
-const int STEPS = 5;
+const int STEPS = 3;
 
 void main() {
     vec3 cam = u_camera_position_local;

@@ -13,9 +13,10 @@
 namespace {
 
 // From this camera distance (globe radii from the centre) on, keep every n-th
-// point: about 5 000 km altitude up and 12 700 km up, where a pixel spans
-// 10 km and more and the skipped points fall within a pixel of the line.
-constexpr std::pair<float, int> LOD_STEPS[] = {{1.8f, 3}, {3.0f, 6}};
+// point: from about 3 200, 5 100 and 12 700 km altitude up, where a pixel
+// spans 3, 5 and 11 km and more, so the skipped points fall within a pixel or
+// two of the line.
+constexpr std::pair<float, int> LOD_STEPS[] = {{1.5f, 2}, {1.8f, 3}, {3.0f, 6}};
 
 } // namespace
 
