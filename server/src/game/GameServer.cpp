@@ -211,8 +211,12 @@ void GameServer::on_message(quint64 conn, const QByteArray& frame)
         return;
     }
     if (!s.welcomed) {
-        _send(conn, QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), QStringLiteral("hello_required")},
-                                                        {QStringLiteral("message"), QStringLiteral("Zuerst hello senden.")}});
+        // A numbered command is refused through its ack, anything else gets an error.
+        if (env->type == QLatin1String("cmd") && env->seq > 0)
+            _ack(conn, env->seq, QStringLiteral("hello_required"));
+        else
+            _send(conn, QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), QStringLiteral("hello_required")},
+                                                            {QStringLiteral("message"), QStringLiteral("Zuerst hello senden.")}});
         return;
     }
     if (env->type != QLatin1String("cmd")) {

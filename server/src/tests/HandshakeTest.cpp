@@ -130,13 +130,14 @@ TEST_F(HandshakeTest, EveryCommandIsAckedAndMalformedInputIsRefusedWithoutHarm)
     EXPECT_EQ(detail->payload.value("code").toString(), "DEU");
 }
 
-TEST_F(HandshakeTest, CommandsBeforeHelloGetAnErrorAndNoEffect)
+TEST_F(HandshakeTest, CommandsBeforeHelloAreRefusedWithoutEffect)
 {
     TestClient c;
     ASSERT_TRUE(c.open(server->url()));
-    c.send_cmd("subscribe_country", {{"country", "DEU"}});
-    auto err = c.wait_for("error", 5000);
-    ASSERT_TRUE(err.has_value());
+    EXPECT_EQ(c.command("subscribe_country", {{"country", "DEU"}}), "hello_required");
+    c.send_raw(QStringLiteral("{\"t\":\"ping\"}"));
+    EXPECT_TRUE(c.wait_for("error", 5000).has_value());
+    EXPECT_FALSE(c.wait_for("country_economy", 200).has_value());
     EXPECT_TRUE(c.connected());
 }
 
