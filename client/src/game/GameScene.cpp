@@ -39,6 +39,17 @@ const QSet<QString> PANEL_KEYS{
     QStringLiteral("build"),      QStringLiteral("account"),  QStringLiteral("menu"),
 };
 
+// Whether two camera placements differ by no more than the smoothing's last creep.
+bool same_transform(const QMatrix4x4& a, const QMatrix4x4& b)
+{
+    const float* x = a.constData();
+    const float* y = b.constData();
+    for (int i = 0; i < 16; ++i)
+        if (std::abs(x[i] - y[i]) > 1e-6f)
+            return false;
+    return true;
+}
+
 template <typename Panel>
 Panel* make_panel(const QString& name, QWidget* parent)
 {
@@ -488,7 +499,7 @@ void GameScene::_process(double frame_time_s)
         emit bus->game_time_changed(_state->game_time(), _state->paused() ? 0.0 : _state->time_scale());
 
     const QMatrix4x4& transform = _camera->global_transform();
-    if (!_view_dirty && qFuzzyCompare(transform, _last_camera_transform))
+    if (!_view_dirty && same_transform(transform, _last_camera_transform))
         return;
     _last_camera_transform = transform;
     _view_dirty = false;
