@@ -1,12 +1,56 @@
 #include "RenderView.h"
 
 #include "Camera.h"
+#include "GlFunctions.h"
 #include "GpuHandle.h"
 #include "RenderTarget.h"
 
 #include <QOpenGLContext>
+#include <QOpenGLFunctions_3_3_Core>
+#include <vector>
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+// Two box passes per axis: close to a Gaussian, cheap on a quarter-size image.
+void box_blur(QImage& image, int radius)
+{
+    const int w = image.width(), h = image.height();
+    if (w == 0 || h == 0 || radius <= 0)
+        return;
+    std::vector<QRgb> line(static_cast<size_t>(std::max(w, h)));
+    auto pass = [&](int count, int length, auto at) {
+        for (int i = 0; i < count; ++i) {
+            for (int k = 0; k < length; ++k)
+                line[static_cast<size_t>(k)] = *at(i, k);
+            int r = 0, g = 0, b = 0;
+            const int n = 2 * radius + 1;
+            for (int k = -radius; k <= radius; ++k) {
+                const QRgb c = line[static_cast<size_t>(std::clamp(k, 0, length - 1))];
+                r += qRed(c);
+                g += qGreen(c);
+                b += qBlue(c);
+            }
+            for (int k = 0; k < length; ++k) {
+                *at(i, k) = qRgb(r / n, g / n, b / n);
+                const QRgb out = line[static_cast<size_t>(std::clamp(k - radius, 0, length - 1))];
+                const QRgb in = line[static_cast<size_t>(std::clamp(k + radius + 1, 0, length - 1))];
+                r += qRed(in) - qRed(out);
+                g += qGreen(in) - qGreen(out);
+                b += qBlue(in) - qBlue(out);
+            }
+        }
+    };
+    auto* bits = reinterpret_cast<QRgb*>(image.bits());
+    const qsizetype stride = image.bytesPerLine() / 4;
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        pass(h, w, [&](int y, int x) { return bits + y * stride + x; });
+        pass(w, h, [&](int x, int y) { return bits + y * stride + x; });
+    }
+}
+
+} // namespace
 
 RenderView::RenderView(QWidget* parent, int samples, double render_scale)
     : QOpenGLWidget(parent), _samples(std::max(0, samples)), _render_scale(std::clamp(render_scale, 0.25, 2.0))
@@ -76,5 +120,13 @@ void RenderView::paintGL()
         return;
     _renderer.render(_scene, *_camera, render_px, dpr * _render_scale);
     _target->present(destination, window_px);
+    if (_backdrop_wanted) {
+        _backdrop = _target->read_scaled(QSize(std::max(1, window_px.width() / 4), std::max(1, window_px.height() / 4)));
+        box_blur(_backdrop, 3);
+        _backdrop.setDevicePixelRatio(dpr / 4.0);
+        // The widget's framebuffer is the one Qt composes.
+        GlFunctions::get()->glBindFramebuffer(GL_FRAMEBUFFER, destination);
+        Q_EMIT backdrop_updated();
+    }
     Q_EMIT frame_drawn();
 }

@@ -35,12 +35,20 @@ public:
     double render_scale() const { return _render_scale; }
 
     const Renderer::Stats& last_stats() const { return _renderer.last_stats(); }
+
+    // A blurred quarter-size copy of every frame, for frosted panels over the
+    // view. Made (and read back) only while some panel wants it.
+    void set_backdrop_wanted(bool wanted) { _backdrop_wanted = wanted; }
+    bool backdrop_wanted() const { return _backdrop_wanted; }
+    const QImage& backdrop() const { return _backdrop; }
     // The last drawn frame at window size (grabs the widget's framebuffer).
     QImage grab_frame();
 
 Q_SIGNALS:
     void before_frame();
     void frame_drawn();
+    // The backdrop copy of the frame just drawn is ready.
+    void backdrop_updated();
 
 protected:
     void initializeGL() override;
@@ -54,4 +62,6 @@ private:
     QPointer<Camera> _camera;
     int _samples;
     double _render_scale;
+    bool _backdrop_wanted = false;
+    QImage _backdrop;
 };

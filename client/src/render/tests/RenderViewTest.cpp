@@ -34,7 +34,38 @@ TEST(RenderView, ShownViewDrawsItsSceneAtEveryQuality)
         EXPECT_EQ(QColor(img.pixel(img.width() / 2, img.height() / 2)), QColor(0, 255, 0)) << samples;
         EXPECT_EQ(QColor(img.pixel(2, 2)), QColor(0, 0, 0)) << samples;
         EXPECT_EQ(cam->viewport_size(), QSizeF(200, 160));
+        EXPECT_TRUE(view.backdrop().isNull()); // nobody asked for it
     }
+}
+
+TEST(RenderView, BackdropIsAQuarterSizeBlurredCopyWhileWanted)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X display";
+    RenderView view(nullptr, 0, 1.0);
+    view.resize(240, 160);
+    auto* cam = view.scene().root()->add_child(std::make_unique<Camera>());
+    cam->look_at({0, 0, 4}, {0, 0, 0});
+    view.set_camera(cam);
+    view.scene().root()->add_child(
+        std::make_unique<MeshNode>(PrimitiveMeshes::sphere(1, 32, 16), Material::unlit(QColor(0, 255, 0))));
+    view.set_backdrop_wanted(true);
+    QSignalSpy ready(&view, &RenderView::backdrop_updated);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.grab_frame();
+    ASSERT_GE(ready.count(), 1);
+    const QImage& b = view.backdrop();
+    const qreal dpr = view.devicePixelRatioF();
+    EXPECT_EQ(b.size(), QSize(qRound(240 * dpr) / 4, qRound(160 * dpr) / 4));
+    EXPECT_GT(QColor(b.pixel(b.width() / 2, b.height() / 2)).green(), 200);
+    // The disc's edge is soft: some pixel between the centre and the corner is neither green nor black.
+    bool soft = false;
+    for (int x = b.width() / 2; x < b.width(); ++x) {
+        const int g = QColor(b.pixel(x, b.height() / 2)).green();
+        soft = soft || (g > 40 && g < 200);
+    }
+    EXPECT_TRUE(soft);
 }
 
 TEST(TextLabelNode, DrawsItsTextOnceAndSizesTheQuadToIt)
