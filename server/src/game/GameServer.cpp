@@ -1,10 +1,12 @@
 #include "GameServer.h"
 
 #include "AuthRules.h"
+#include "CommandArgs.h"
 #include "EconomyModel.h"
 #include "Envelope.h"
 #include "Json.h"
 #include "PasswordHasher.h"
+#include "PolicyCommands.h"
 #include "PoliticsModel.h"
 #include "Transport.h"
 #include "UnitTypes.h"
@@ -38,35 +40,6 @@ const char* const LATER_COMMANDS[] = {
 
 const QString BAD_ARGS = QStringLiteral("bad_args");
 const QString LOCAL_PLAYER = QStringLiteral("Spieler");
-
-// A number argument: absent is fine (`present` false), anything but a finite
-// number within [lo, hi] is refused.
-bool number_arg(const QJsonObject& args, const char* key, double lo, double hi, double& out, bool& present)
-{
-    const QJsonValue v = args.value(QLatin1String(key));
-    present = !v.isUndefined();
-    if (!present)
-        return true;
-    if (!v.isDouble())
-        return false;
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || d < lo - 1e-9 || d > hi + 1e-9)
-        return false;
-    out = std::clamp(d, lo, hi);
-    return true;
-}
-
-bool integer_arg(const QJsonObject& args, const char* key, qint64& out)
-{
-    const QJsonValue v = args.value(QLatin1String(key));
-    if (!v.isDouble())
-        return false;
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || d != std::floor(d) || std::abs(d) > 9e15)
-        return false;
-    out = static_cast<qint64>(d);
-    return true;
-}
 
 bool parent_alive(qint64 pid)
 {
@@ -593,7 +566,7 @@ QString GameServer::_cmd_speed(const QJsonObject& args)
         return QStringLiteral("not_permitted");
     double scale = 0;
     bool present = false;
-    if (!number_arg(args, "time_scale", 1.0, 86400.0, scale, present) || !present)
+    if (!command_args::number(args, "time_scale", 1.0, 86400.0, scale, present) || !present)
         return BAD_ARGS;
     _clock.set_scale(scale);
     _push_time();
@@ -641,84 +614,40 @@ QString GameServer::_may_govern(const Session& s, const QJsonObject& args, Count
 QString GameServer::_cmd_taxes(Session& s, const QJsonObject& args)
 {
     CountryState* c = nullptr;
-    const QString err = _may_govern(s, args, c);
-    if (!err.isEmpty())
-        return err;
-    TaxRates t = c->taxes;
-    bool present = false;
-    if (!number_arg(args, "income", 0.0, 0.8, t.income, present) ||
-        !number_arg(args, "corporate", 0.0, 0.8, t.corporate, present) ||
-        !number_arg(args, "vat", 0.0, 0.4, t.vat, present))
-        return BAD_ARGS;
-    c->taxes = t;
-    EconomyModel::refresh_budget(*c);
-    _country_changed(*c);
-    return {};
+    QString err = _may_govern(s, args, c);
+    if (err.isEmpty())
+        err = PolicyCommands::set_taxes(*c, args);
+    if (err.isEmpty())
+        _country_changed(*c);
+    return err;
 }
 
 QString GameServer::_cmd_budget(Session& s, const QJsonObject& args)
 {
     CountryState* c = nullptr;
-    const QString err = _may_govern(s, args, c);
-    if (!err.isEmpty())
-        return err;
-    double total = c->budget_total_pct_gdp;
-    double repression = c->repression;
-    bool present = false, has_repression = false;
-    if (!number_arg(args, "total_pct_gdp", 5.0, 70.0, total, present) ||
-        !number_arg(args, "repression", 0.0, 1.0, repression, has_repression))
-        return BAD_ARGS;
-    auto shares = c->shares;
-    const QJsonValue sv = args.value(QLatin1String("shares"));
-    if (!sv.isUndefined()) {
-        if (!sv.isObject())
-            return BAD_ARGS;
-        const QJsonObject so = sv.toObject();
-        for (auto it = so.begin(); it != so.end(); ++it) {
-            int idx = -1;
-            for (int i = 0; i < BUDGET_SHARE_COUNT; ++i)
-                if (it.key() == QLatin1String(BUDGET_SHARE_KEYS[i]))
-                    idx = i;
-            if (idx < 0)
-                return BAD_ARGS;
-        }
-        for (int i = 0; i < BUDGET_SHARE_COUNT; ++i)
-            if (!number_arg(so, BUDGET_SHARE_KEYS[i], 0.0, 0.8, shares[i], present))
-                return BAD_ARGS;
-    }
-    double sum = 0;
-    for (double v : shares)
-        sum += v;
-    if (sum < 0.01)
-        return QStringLiteral("budget");
-    c->budget_total_pct_gdp = total;
-    c->shares = shares;
-    if (has_repression)
-        PoliticsModel::set_repression(*c, repression);
-    EconomyModel::refresh_budget(*c);
-    _country_changed(*c);
-    return {};
+    QString err = _may_govern(s, args, c);
+    if (err.isEmpty())
+        err = PolicyCommands::set_budget(*c, args);
+    if (err.isEmpty())
+        _country_changed(*c);
+    return err;
 }
 
 QString GameServer::_cmd_repression(Session& s, const QJsonObject& args)
 {
     CountryState* c = nullptr;
-    const QString err = _may_govern(s, args, c);
-    if (!err.isEmpty())
-        return err;
-    double level = 0;
-    bool present = false;
-    if (!number_arg(args, "level", 0.0, 1.0, level, present) || !present)
-        return BAD_ARGS;
-    PoliticsModel::set_repression(*c, level);
-    _country_changed(*c);
-    return {};
+    QString err = _may_govern(s, args, c);
+    if (err.isEmpty())
+        err = PolicyCommands::set_repression(*c, args);
+    if (err.isEmpty())
+        _country_changed(*c);
+    return err;
 }
 
 QString GameServer::_cmd_move(Session& s, const QJsonObject& args)
 {
     qint64 id = 0, target = 0;
-    if (!integer_arg(args, "unit_id", id) || !integer_arg(args, "target", target))
+    if (!command_args::integer(args, "unit_id", id) || !command_args::integer(args, "target", target))
         return BAD_ARGS;
     Unit* u = _world->unit(id);
     if (!u)
