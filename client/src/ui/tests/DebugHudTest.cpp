@@ -1,12 +1,17 @@
 #include "DebugHud.h"
 
+#include "../../net/tests/TestPeer.h"
+#include "AppPaths.h"
+
 #include "EventBus.h"
 #include "FrameDriver.h"
 #include "GameState.h"
 #include "Net.h"
 #include "CommandLine.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -137,6 +142,34 @@ TEST_F(DebugHudTest, AccountCountryAndToggle)
     _hud->toggle();
     EXPECT_TRUE(_hud->isVisible());
     EXPECT_TRUE(_hud->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+TEST_F(DebugHudTest, MarketLineFromTheClientState)
+{
+    QTemporaryDir user_dir;
+    AppPaths::set_user_data_dir(user_dir.path());
+    Net net(FrameDriver::instance());
+    GameState state(&net);
+    _hud->rebuild();
+    EXPECT_FALSE(_hud->text().contains(QStringLiteral("Weltmarkt")));
+
+    auto good = [](const char* key, QJsonValue price) {
+        QJsonObject o{{QStringLiteral("good"), QString::fromLatin1(key)}};
+        if (!price.isUndefined())
+            o.insert(QStringLiteral("price_index"), price);
+        return o;
+    };
+    net.handle_packet(testpeer::frame(
+        QStringLiteral("economy"),
+        QJsonObject{{QStringLiteral("fields"), QJsonArray{}},
+                    {QStringLiteral("values"), QJsonObject{}},
+                    {QStringLiteral("market"), QJsonArray{good("gas", 0.876), good("oil", 1.234), good("food", {}),
+                                                          good("uranium", 3.0)}}}));
+    _hud->rebuild();
+    EXPECT_TRUE(_hud->text().contains(
+        QStringLiteral("Weltmarkt (Preisindex, Start = 1): Öl 1,23 · Gas 0,88 · Getreide 1,00")))
+        << _hud->text().toStdString();
+    AppPaths::set_user_data_dir(QString());
 }
 
 } // namespace
