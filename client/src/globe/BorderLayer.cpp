@@ -73,7 +73,7 @@ bool BorderLayer::load_borders(const QString& path)
         mesh->set_custom_aabb({-1.1f, -1.1f, -1.1f}, {1.1f, 1.1f, 1.1f});
         mesh->set_arrays(std::move(arrays));
         mesh->set_lods(base_count, std::move(lods));
-        mesh->set_keep_arrays(false);
+        // The arrays stay (about 17 MB for the world): a new GL context uploads them again.
 
         const Style& style = style_for(layer.kind);
         auto material = Material::custom(QString::fromLatin1(SHADER));

@@ -76,8 +76,10 @@ std::shared_ptr<Texture> Texture::load(const QString& path, Filter filter, Wrap 
     if (image.isNull())
         return nullptr;
     auto t = from_image(image, filter, wrap);
-    if (t)
+    if (t) {
         t->_keep_bytes = false;
+        t->_source_path = path;
+    }
     return t;
 }
 
@@ -95,8 +97,13 @@ bool Texture::bind(int unit)
     if (!f)
         return false;
     if (!_handle.valid_here()) {
+        if (_bytes.isEmpty() && !_source_path.isEmpty()) {
+            // Dropped after an upload into a context that no longer exists: read the file again.
+            if (auto again = load(_source_path, _filter, _wrap); again && again->size() == size())
+                _bytes = again->_bytes;
+        }
         if (_bytes.isEmpty())
-            return false; // dropped after an upload into a context that no longer exists
+            return false;
         GLuint name = 0;
         f->glGenTextures(1, &name);
         _handle.reset(GpuHandle::Kind::Texture, name);

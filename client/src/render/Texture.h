@@ -44,7 +44,8 @@ public:
 
     // Replaces the texels; the GPU copy is refreshed on the next use.
     void set_bytes(const QByteArray& bytes);
-    // Whether the texels in main memory may be dropped after the upload.
+    // Whether the texels in main memory may be dropped after the upload. A
+    // texture loaded from a file reads it again should a new context need it.
     void set_keep_bytes(bool keep) { _keep_bytes = keep; }
 
     // Binds the texture to `unit` in the current context, uploading it first
@@ -61,6 +62,7 @@ private:
     Filter _filter = Filter::Linear;
     Wrap _wrap = Wrap::Clamp;
     QByteArray _bytes;
+    QString _source_path;
     bool _keep_bytes = true;
     bool _dirty = true;
     GpuHandle _handle;

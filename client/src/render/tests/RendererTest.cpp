@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -207,4 +208,28 @@ TEST(Renderer, PanoramaSkyFillsTheBackgroundBehindOpaqueObjects)
     const QImage img = fx.shot();
     EXPECT_EQ(at(img, 128, 128), QColor(255, 0, 0));
     EXPECT_EQ(at(img, 3, 3), QColor(0, 200, 0));
+}
+
+TEST(Renderer, FileTextureSurvivesTheLossOfItsContext)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("red.png"));
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(red.save(path));
+    auto texture = Texture::load(path, Texture::Filter::Linear);
+    ASSERT_TRUE(texture);
+    auto material = Material::unlit(Qt::white);
+    material->set_texture(QStringLiteral("albedo_texture"), texture);
+    material->set_parameter(QStringLiteral("use_texture"), true);
+    auto mesh = PrimitiveMeshes::sphere(1.0f, 16, 8);
+    for (int round = 0; round < 2; ++round) {
+        // A new context each round; the first one is gone with its GL objects.
+        Fixture fx;
+        if (!fx.renderer.is_valid())
+            GTEST_SKIP() << "no OpenGL 3.3 context";
+        fx.scene.root()->add_child(std::make_unique<MeshNode>(mesh, material));
+        EXPECT_EQ(at(fx.shot(), 128, 128), QColor(255, 0, 0)) << round;
+        EXPECT_TRUE(texture->bytes().isEmpty()); // not kept in memory between uses
+    }
 }
