@@ -164,8 +164,6 @@ void Globe::set_country_map(const CountryMap& country_map, const QImage& palette
 void Globe::set_country_map(std::shared_ptr<Texture> id_texture, std::shared_ptr<Texture> palette,
                             double overlay_strength)
 {
-    if (id_texture)
-        id_texture->set_keep_bytes(false); // the country map keeps its own copy for point queries
     _earth_material->set_texture(QStringLiteral("country_ids"), std::move(id_texture));
     set_country_palette(std::move(palette), overlay_strength);
     _earth_material->set_parameter(QStringLiteral("use_countries"), true);

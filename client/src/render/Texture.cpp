@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_3_3_Core>
+#include <QSysInfo>
 
 std::shared_ptr<Texture> Texture::from_image(const QImage& image, Filter filter, Wrap wrap)
 {
@@ -42,6 +43,18 @@ std::shared_ptr<Texture> Texture::from_index_image(const QImage& image)
         return nullptr;
     const int w = image.width();
     const int h = image.height();
+    if (image.format() == QImage::Format_Grayscale16 && QSysInfo::ByteOrder == QSysInfo::LittleEndian &&
+        image.bytesPerLine() % 2 == 0) {
+        // The 16-bit cells are [low, high] in memory already: upload them where they are.
+        std::shared_ptr<Texture> t(new Texture());
+        t->_width = w;
+        t->_height = h;
+        t->_channels = 2;
+        t->_filter = Filter::Nearest;
+        t->_wrap = Wrap::Clamp;
+        t->_shared_image = image;
+        return t;
+    }
     QByteArray bytes(static_cast<qsizetype>(w) * h * 2, Qt::Uninitialized);
     char* out = bytes.data();
     if (image.format() == QImage::Format_Grayscale16) {
@@ -102,7 +115,7 @@ bool Texture::bind(int unit)
             if (auto again = load(_source_path, _filter, _wrap); again && again->size() == size())
                 _bytes = again->_bytes;
         }
-        if (_bytes.isEmpty())
+        if (_bytes.isEmpty() && _shared_image.isNull())
             return false;
         GLuint name = 0;
         f->glGenTextures(1, &name);
@@ -129,8 +142,15 @@ void Texture::_upload()
         format = GL_RG;
     }
     f->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    f->glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), _width, _height, 0, format, GL_UNSIGNED_BYTE,
-                    _bytes.constData());
+    if (!_shared_image.isNull()) {
+        f->glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(_shared_image.bytesPerLine() / _channels));
+        f->glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), _width, _height, 0, format, GL_UNSIGNED_BYTE,
+                        _shared_image.constBits());
+        f->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    } else {
+        f->glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), _width, _height, 0, format,
+                        GL_UNSIGNED_BYTE, _bytes.constData());
+    }
     GLint min_filter = GL_NEAREST;
     GLint mag_filter = GL_NEAREST;
     if (_filter == Filter::Linear) {
@@ -154,5 +174,5 @@ void Texture::_upload()
         f->glTexParameterf(GL_TEXTURE_2D, 0x84FE /* GL_TEXTURE_MAX_ANISOTROPY */, 8.0f);
     _dirty = false;
     if (!_keep_bytes)
-        _bytes = QByteArray();
+        _bytes = QByteArray(); // a shared image costs nothing to keep
 }

@@ -27,8 +27,9 @@ public:
     static std::shared_ptr<Texture> from_bytes(int width, int height, int channels, const QByteArray& bytes,
                                                Filter filter = Filter::Nearest, Wrap wrap = Wrap::Clamp);
     // A two-channel index raster (low byte, high byte) from an image: a
-    // Format_Grayscale16 image (16-bit indices) or any colour image whose red and
-    // green channels carry the low and high byte. Never filtered.
+    // Format_Grayscale16 image (16-bit indices; shared, not copied, on
+    // little-endian hosts) or any colour image whose red and green channels
+    // carry the low and high byte. Never filtered.
     static std::shared_ptr<Texture> from_index_image(const QImage& image);
     // An image file; nullptr when it is missing or cannot be decoded.
     static std::shared_ptr<Texture> load(const QString& path, Filter filter = Filter::LinearMipmap,
@@ -39,7 +40,8 @@ public:
     QSize size() const { return {_width, _height}; }
     int channels() const { return _channels; }
     Filter filter() const { return _filter; }
-    // The texels as uploaded (top row first).
+    // The texels as uploaded (top row first); empty for a shared index image
+    // and after an upload that dropped them.
     const QByteArray& bytes() const { return _bytes; }
 
     // Replaces the texels; the GPU copy is refreshed on the next use.
@@ -62,6 +64,7 @@ private:
     Filter _filter = Filter::Linear;
     Wrap _wrap = Wrap::Clamp;
     QByteArray _bytes;
+    QImage _shared_image; // texels read in place (an index raster), instead of _bytes
     QString _source_path;
     bool _keep_bytes = true;
     bool _dirty = true;
