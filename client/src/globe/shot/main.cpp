@@ -48,11 +48,15 @@ int main(int argc, char** argv)
     const QCommandLineOption samples_opt("samples", "Multisampling.", "n", "4");
     const QCommandLineOption no_borders_opt("no-borders", "Without the vector borders.");
     const QCommandLineOption fov_opt("fov", "Vertical field of view.", "deg", "50");
+    const QCommandLineOption client_opt("client-dir", "Folder with data/, shaders/ and textures/ instead of the built-in one.",
+                                        "path");
     const QCommandLineOption tilt_opt("tilt", "Tilt towards the horizon near the ground, as the camera rig does.");
     parser.addOptions({lat_opt, lon_opt, alt_opt, time_opt, sun_lat_opt, sun_lon_opt, size_opt, out_opt, mode_opt,
-                       hover_opt, select_opt, samples_opt, no_borders_opt, fov_opt, tilt_opt});
+                       hover_opt, select_opt, samples_opt, no_borders_opt, fov_opt, tilt_opt, client_opt});
     parser.process(app);
     QTextStream err(stderr);
+    if (parser.isSet(client_opt))
+        AppPaths::set_client_dir(parser.value(client_opt));
 
     const QStringList wh = parser.value(size_opt).split(QLatin1Char('x'));
     const QSize size(wh.value(0).toInt(), wh.value(1).toInt());
