@@ -125,6 +125,10 @@ std::unique_ptr<CountryMap> CountryMap::load_from(const QString& meta_path) {
             qCritical().noquote() << QStringLiteral("CountryMap: ungültiger Index %1.").arg(index);
             return nullptr;
         }
+        // A replaced record takes its code along: index_of never names a slot
+        // whose record has another code.
+        const QString replaced = json::str(map->_countries[static_cast<size_t>(index)], QLatin1String("code"));
+        if (!replaced.isEmpty() && map->_code_index.value(replaced) == index) map->_code_index.remove(replaced);
         map->_countries[static_cast<size_t>(index)] = rec;
         const QString code = json::str(rec, QLatin1String("code"));
         if (!code.isEmpty()) map->_code_index.insert(code, static_cast<int>(index));

@@ -274,6 +274,7 @@ TEST(CountryMapTest, RecordsNamesAndCodes) {
     EXPECT_EQ(map->index_of(QStringLiteral("DEU")), 2);
     EXPECT_EQ(map->index_of(QStringLiteral("FRA")), 1);
     EXPECT_EQ(map->index_of(QStringLiteral("YYY")), 4);
+    EXPECT_EQ(map->index_of(QStringLiteral("NON")), 0);  // its record was replaced
     EXPECT_EQ(map->index_of(QStringLiteral("ZZZ")), 0);
     EXPECT_EQ(map->index_of(QString()), 0);
     EXPECT_EQ(map->display_name(2), QStringLiteral("Deutschland"));
