@@ -171,6 +171,24 @@ TEST(CountryMapTest, RasterFailures) {
     }
 }
 
+TEST(CountryMapTest, MistypedOptionalKeysTakeTheirDefaults) {
+    Fixture fx;
+    fx.write_valid(4, 2, [](int x, int) { return x; });
+    QJsonObject meta = Fixture::meta(4, 2, {});
+    meta[QStringLiteral("source")] = QStringLiteral("not an object");
+    meta[QStringLiteral("countries")] = QJsonObject{{QStringLiteral("1"), record(1, QStringLiteral("AAA"))}};
+    fx.write_meta(meta);
+    LogCapture log;
+    const auto map = CountryMap::load_from(fx.meta_path());
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_TRUE(map->source_info().isEmpty());
+    EXPECT_EQ(map->size(), 1);
+    EXPECT_EQ(map->index_of(QStringLiteral("AAA")), 0);
+    EXPECT_EQ(map->index_at(0.0, 100.0), 3);  // the raster still answers
+    EXPECT_TRUE(map->get_small_countries(1000).empty());
+}
+
 TEST(CountryMapTest, RecordIndexOutsideOneToNFailsTheLoad) {
     struct Row {
         const char* name;
