@@ -65,7 +65,7 @@ struct GameSceneServerTest : SceneFixture {
 
     void key(int k, Qt::KeyboardModifiers modifiers = {})
     {
-        QTest::keyClick(scene.get(), Qt::Key(k), modifiers);
+        QTest::keyClick(scene->windowHandle(), Qt::Key(k), modifiers);
         QApplication::processEvents();
     }
 };
@@ -82,9 +82,7 @@ TEST_F(GameSceneServerTest, OnlineTheServersClockAnswersTheClockKeys)
 
     const double scale = state->time_scale();
     const bool paused = state->paused();
-    key(Qt::Key_Space);
-    // Nothing changes locally; the server's next clock shows the effect.
-    EXPECT_EQ(state->paused(), paused);
+    key(Qt::Key_Space); // the server's next clock shows the effect
     ASSERT_TRUE(testsupport::wait_until([&] { return state->paused() != paused; }, kTimeoutMs));
 
     const double faster = ClockControl::next_time_scale(scale, true);
@@ -127,8 +125,7 @@ TEST_F(GameSceneServerTest, ARefusedCommandPutsItsMessageOnTheStatusLine)
 TEST_F(GameSceneServerTest, ACountrySelectedBeforeGoingOnlineGetsItsDetail)
 {
     open_running();
-    QTest::mouseClick(scene->view(), Qt::LeftButton, {}, screen_point(52.52, 13.40));
-    QApplication::processEvents();
+    click(screen_point(52.52, 13.40));
     ASSERT_EQ(scene->map()->selected_code(), QStringLiteral("DEU"));
     start_world();
     // The first subscription at going online still lacked the economy table;

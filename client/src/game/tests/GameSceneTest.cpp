@@ -15,6 +15,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QPushButton>
 #include <QSignalSpy>
 
 namespace {
@@ -275,6 +276,30 @@ TEST_F(GameSceneTest, AStillCameraCostsNoViewUpdatesButASelectionForcesOne)
     EXPECT_FALSE(scene->globe()->cloud_sphere()->is_visible());
     fly(*this, 50.0, 10.0, 3.2);
     EXPECT_TRUE(scene->globe()->cloud_sphere()->is_visible());
+}
+
+TEST_F(GameSceneTest, PanelsTakeThePointerOnlyWhereTheyAre)
+{
+    open_scene();
+    const QPoint berlin = screen_point(52.52, 13.40);
+    auto* button = new QPushButton(QStringLiteral("Knopf"), scene->ui());
+    button->setGeometry(QRect(berlin - QPoint(60, 20), QSize(120, 40)));
+    button->show();
+    QApplication::processEvents();
+    QSignalSpy pressed(button, &QPushButton::clicked);
+    QSignalSpy points(bus.get(), &EventBus::globe_point_selected);
+    QTest::mouseClick(scene->windowHandle(), Qt::LeftButton, {}, berlin);
+    QApplication::processEvents();
+    EXPECT_EQ(pressed.count(), 1);
+    EXPECT_EQ(points.count(), 0);
+
+    button->hide();
+    QApplication::processEvents();
+    QTest::mouseClick(scene->windowHandle(), Qt::LeftButton, {}, berlin);
+    QApplication::processEvents();
+    EXPECT_EQ(pressed.count(), 1);
+    EXPECT_EQ(points.count(), 1);
+    EXPECT_EQ(scene->map()->selected_code(), QStringLiteral("DEU"));
 }
 
 TEST_F(GameSceneTest, ReactionsToTheStore)

@@ -67,6 +67,7 @@ struct SceneFixture : ::testing::Test {
         scene->resize(1280, 720);
         scene->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(scene.get()));
+        scene->view()->setFocus();
         settle();
     }
 
@@ -86,24 +87,25 @@ struct SceneFixture : ::testing::Test {
         return scene->camera()->unproject_position(world).toPoint();
     }
 
+    // Pointer input as the window system delivers it: to the window, which
+    // routes it to the widget under the point (the view, or a panel above it).
     void click(const QPoint& at, Qt::KeyboardModifiers modifiers = {})
     {
-        QTest::mouseClick(scene->view(), Qt::LeftButton, modifiers, at);
+        QTest::mouseClick(scene->windowHandle(), Qt::LeftButton, modifiers, scene->view()->mapTo(scene.get(), at));
         QApplication::processEvents();
     }
 
-    // A pointer motion without buttons, as the window system delivers it.
+    // A pointer motion without buttons.
     void move_mouse(const QPoint& at)
     {
-        QMouseEvent event(QEvent::MouseMove, QPointF(at), scene->view()->mapToGlobal(QPointF(at)), Qt::NoButton,
-                          Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(scene->view(), &event);
+        QTest::mouseMove(scene->windowHandle(), scene->view()->mapTo(scene.get(), at));
         QApplication::processEvents();
     }
 
     void key(int k, Qt::KeyboardModifiers modifiers = {})
     {
-        QTest::keyClick(scene.get(), Qt::Key(k), modifiers);
+        // To the window: it goes to the focused widget and up to the scene when unused.
+        QTest::keyClick(scene->windowHandle(), Qt::Key(k), modifiers);
         QApplication::processEvents();
     }
 
