@@ -50,6 +50,16 @@ QString Globe::_map_path(const QString& path) const
     return p;
 }
 
+QStringList Globe::texture_paths() const
+{
+    QStringList paths;
+    for (const QString& p : {_map_path(day_texture_path), QString::fromLatin1(NORMAL_TEXTURE_PATH),
+                             QString::fromLatin1(SPECULAR_TEXTURE_PATH), _map_path(night_texture_path),
+                             _map_path(clouds_texture_path)})
+        paths << (QDir::isAbsolutePath(p) ? p : AppPaths::asset(p));
+    return paths;
+}
+
 void Globe::build()
 {
     if (_built)

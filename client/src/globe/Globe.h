@@ -16,6 +16,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QVector3D>
 #include <memory>
 
@@ -57,6 +58,10 @@ public:
     bool show_graticule() const { return _show_graticule; }
     void set_show_clouds(bool show);
     bool show_clouds() const { return _show_clouds; }
+
+    // Absolute paths of every map a globe with these settings loads, for
+    // decoding them ahead (TexturePreloader) while the game scene loads.
+    QStringList texture_paths() const;
 
     // Builds the spheres, the marker and the materials (once; later calls do nothing).
     void build();

@@ -1,6 +1,7 @@
 #include "Texture.h"
 
 #include "GlFunctions.h"
+#include "TexturePreloader.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -82,10 +83,13 @@ std::shared_ptr<Texture> Texture::load(const QString& path, Filter filter, Wrap 
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return nullptr;
-    QImageReader reader(path);
-    // Earth maps are large; the default allocation limit of 256 MB is too tight for 16k images.
-    reader.setAllocationLimit(1024);
-    const QImage image = reader.read();
+    QImage image = TexturePreloader::instance()->take(path);
+    if (image.isNull()) {
+        QImageReader reader(path);
+        // Earth maps are large; the default allocation limit of 256 MB is too tight for 16k images.
+        reader.setAllocationLimit(1024);
+        image = reader.read();
+    }
     if (image.isNull())
         return nullptr;
     auto t = from_image(image, filter, wrap);

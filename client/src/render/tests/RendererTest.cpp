@@ -8,9 +8,11 @@
 #include "OffscreenRenderer.h"
 #include "PrimitiveMeshes.h"
 #include "Scene.h"
+#include "TexturePreloader.h"
 
 #include <QColor>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -232,4 +234,30 @@ TEST(Renderer, FileTextureSurvivesTheLossOfItsContext)
         EXPECT_EQ(at(fx.shot(), 128, 128), QColor(255, 0, 0)) << round;
         EXPECT_TRUE(texture->bytes().isEmpty()); // not kept in memory between uses
     }
+}
+
+TEST(TexturePreloader, DecodedImagesAreTakenByTextureLoad)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a.png"));
+    const QString missing = dir.filePath(QStringLiteral("missing.png"));
+    QImage img(8, 4, QImage::Format_RGB32);
+    img.fill(QColor(0, 0, 255));
+    ASSERT_TRUE(img.save(a));
+    TexturePreloader* p = TexturePreloader::instance();
+    QSignalSpy done(p, &TexturePreloader::finished);
+    p->preload({a, missing});
+    ASSERT_TRUE(done.wait(10000) || p->is_done());
+    EXPECT_DOUBLE_EQ(p->progress(), 1.0);
+    // The image was decoded ahead; replace the file to see that the preloaded one is used.
+    QImage other(8, 4, QImage::Format_RGB32);
+    other.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(other.save(a));
+    auto t = Texture::load(a, Texture::Filter::Linear);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(static_cast<unsigned char>(t->bytes()[2]), 255); // blue, from the preloaded image
+    auto again = Texture::load(a, Texture::Filter::Linear); // taken once: now read from the file
+    ASSERT_TRUE(again);
+    EXPECT_EQ(static_cast<unsigned char>(again->bytes()[0]), 255);
+    EXPECT_FALSE(Texture::load(missing));
 }
