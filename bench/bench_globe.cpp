@@ -27,7 +27,8 @@
 namespace {
 
 constexpr QSize FRAME(1920, 1080);
-constexpr int SAMPLES = 4;
+// The default quality's multisampling; BENCH_GLOBE_SAMPLES overrides it.
+const int SAMPLES = qEnvironmentVariableIsSet("BENCH_GLOBE_SAMPLES") ? qEnvironmentVariableIntValue("BENCH_GLOBE_SAMPLES") : 4;
 constexpr int FLIGHT_FRAMES = 120;
 
 double g_bare_ms = 0;
