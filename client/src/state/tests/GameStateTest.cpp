@@ -3,10 +3,16 @@
 #include "SessionFile.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <cmath>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -479,5 +485,44 @@ TEST(SessionFile, KeepsOneTokenPerServerUrlExactly)
     EXPECT_TRUE(SessionFile(dir.filePath("folder.cfg")).load_token(urls.at(0)).isEmpty());
     EXPECT_FALSE(SessionFile(dir.filePath("folder.cfg")).store_token(urls.at(0), "t"));
 }
+
+#ifdef Q_OS_UNIX
+TEST(SessionFile, StaysPrivateWhateverTheUmaskAndTheOldFileAllowed)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("session.cfg");
+    const auto owner_only = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const mode_t previous = ::umask(0);
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("[sessions]\nwss://main.example/ws=alt\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                | QFileDevice::ReadOther | QFileDevice::WriteOther));
+    const bool stored = SessionFile(path).store_token("ws://127.0.0.1:8790/ws", "neu");
+    const QFileDevice::Permissions after_update = QFile::permissions(path);
+    QFile::remove(path);
+    const bool created = SessionFile(path).store_token("ws://127.0.0.1:8790/ws", "frisch");
+    ::umask(previous);
+
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(after_update & 0x7077, owner_only);
+    ASSERT_TRUE(created);
+    EXPECT_EQ(QFile::permissions(path) & 0x7077, owner_only);
+    EXPECT_EQ(SessionFile(path).load_token("ws://127.0.0.1:8790/ws"), QStringLiteral("frisch"));
+    // Nothing is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"session.cfg"});
+
+    // A linked file is rewritten where it lives, and the link stays.
+    const QString real = dir.filePath("real.cfg");
+    ASSERT_TRUE(QFile::rename(path, real));
+    ASSERT_TRUE(QFile::link(real, path));
+    ASSERT_TRUE(SessionFile(path).store_token("wss://main.example/ws", "x"));
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(SessionFile(real).load_token("ws://127.0.0.1:8790/ws"), QStringLiteral("frisch"));
+    EXPECT_EQ(SessionFile(real).load_token("wss://main.example/ws"), QStringLiteral("x"));
+}
+#endif
 
 } // namespace
