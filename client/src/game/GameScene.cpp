@@ -21,6 +21,7 @@
 #include "SettingsListeners.h"
 #include "Texture.h"
 #include "UiLayer.h"
+#include "UnitOrders.h"
 #include "WorldData.h"
 
 #include <QFile>
@@ -68,6 +69,7 @@ GameScene::GameScene(QWidget* parent)
     setObjectName(QStringLiteral("GameScene"));
     setFocusPolicy(Qt::StrongFocus);
     _map = std::make_unique<MapInteraction>(*this);
+    _orders = std::make_unique<UnitOrders>(*this);
     _build_nodes();
     _ready();
 
@@ -330,6 +332,8 @@ void GameScene::_ready()
     // 20.
     connect(_camera_rig, &GlobeCamera::surface_clicked, this,
             [map](double lat, double lon) { map->on_surface_clicked(lat, lon); });
+    connect(_camera_rig, &GlobeCamera::surface_right_clicked, this,
+            [this](double lat, double lon) { _orders->on_surface_right_clicked(lat, lon); });
     connect(_camera_rig, &GlobeCamera::surface_double_clicked, this,
             [map](double lat, double lon) { map->on_surface_double_clicked(lat, lon); });
     connect(_camera_rig, &GlobeCamera::hover_changed, this,

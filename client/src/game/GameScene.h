@@ -34,6 +34,7 @@ class Net;
 class ProvinceData;
 class RenderView;
 class UiLayer;
+class UnitOrders;
 class WorldData;
 
 class GameScene : public QWidget {
@@ -185,6 +186,7 @@ private:
     std::unique_ptr<WorldData> _world_data;
     std::unique_ptr<ProvinceData> _provinces;
     std::unique_ptr<MapInteraction> _map;
+    std::unique_ptr<UnitOrders> _orders;
 
     QMatrix4x4 _last_camera_transform;
     bool _view_dirty = true;
