@@ -47,7 +47,10 @@ QPointF GeoMath::lat_lon_to_uv(double lat_deg, double lon_deg)
 
 double GeoMath::wrap_longitude(double lon_deg)
 {
-    const double wrapped = lon_deg - 360.0 * std::floor((lon_deg + 180.0) / 360.0);
+    // fmod is exact: for large longitudes the product 360 · floor(...) alone
+    // would round by far more than a turn and leave the range.
+    const double turn = std::fmod(lon_deg, 360.0);
+    const double wrapped = turn - 360.0 * std::floor((turn + 180.0) / 360.0);
     // Rounding can land exactly on the excluded upper end.
     return wrapped >= 180.0 ? wrapped - 360.0 : wrapped;
 }

@@ -71,6 +71,18 @@ TEST(GeoMathTest, WrapLongitude)
     }
     // Never the excluded upper end, also for values just below a multiple of 360.
     EXPECT_LT(GeoMath::wrap_longitude(-180.0 - 1e-14), 180.0);
+    // Huge longitudes (a runaway camera, a broken message) stay in range, exactly.
+    EXPECT_EQ(GeoMath::wrap_longitude(1e17), -80.0);  // 1e17 = 280 modulo 360
+    EXPECT_EQ(GeoMath::wrap_longitude(-1e17), 80.0);
+    for (double lon : {8.5377214629291724e142, -7.0587984969920056e75, 1e300, -1.7e308}) {
+        SCOPED_TRACE(lon);
+        const double w = GeoMath::wrap_longitude(lon);
+        EXPECT_GE(w, -180.0);
+        EXPECT_LT(w, 180.0);
+        const QPointF uv = GeoMath::lat_lon_to_uv(0.0, lon);
+        EXPECT_GE(uv.x(), 0.0);
+        EXPECT_LT(uv.x(), 1.0);
+    }
 }
 
 TEST(GeoMathTest, VectorToLatLon)
