@@ -298,12 +298,14 @@ void GameServer::_hello(Session& s)
     } else {
         _send_raw(s.conn, frame);
     }
-    if (_options.singleplayer)
-        _login_local(s);
+    // The player's own lists come right after the world, before any update
+    // (the local player's login included).
     _send(s.conn, QStringLiteral("intel"), QJsonObject{{QStringLiteral("networks"), QJsonArray()},
                                                        {QStringLiteral("deals"), QJsonArray()},
                                                        {QStringLiteral("max"), 0}});
     _send(s.conn, QStringLiteral("offers"), QJsonObject{{QStringLiteral("offers"), QJsonArray()}});
+    if (_options.singleplayer)
+        _login_local(s);
 }
 
 void GameServer::_login_local(Session& s)

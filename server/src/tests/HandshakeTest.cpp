@@ -73,8 +73,10 @@ TEST_F(HandshakeTest, WelcomeComesFirstThenOneSnapshotOfTheWholeWorld)
         EXPECT_TRUE(types.contains(QLatin1String(t))) << t;
     EXPECT_GT(military.value("units").toArray().size(), 500);
     EXPECT_TRUE(snap.value("events").isArray());
-    EXPECT_TRUE(c.wait_for("intel").has_value());
-    EXPECT_TRUE(c.wait_for("offers").has_value());
+    // The player's own lists follow the snapshot before any update.
+    ASSERT_TRUE(c.wait_for("offers").has_value());
+    EXPECT_EQ(c.messages()[2].type, "intel");
+    EXPECT_EQ(c.messages()[3].type, "offers");
 }
 
 TEST_F(HandshakeTest, EveryCommandIsAckedAndMalformedInputIsRefusedWithoutHarm)

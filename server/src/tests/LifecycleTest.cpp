@@ -35,10 +35,13 @@ TEST(LifecycleTest, SinglePlayerLogsInTheLocalPlayerAndControlsTime)
     const QJsonObject world = c.messages()[0].payload.value("world").toObject();
     EXPECT_TRUE(world.value("singleplayer").toBool());
     EXPECT_TRUE(world.value("time_control").toBool());
-    // The local player is logged in right after the snapshot.
-    ASSERT_GE(c.count(), 3);
+    // The local player is logged in right after the snapshot and the
+    // player's own lists.
+    ASSERT_GE(c.count(), 5);
     EXPECT_EQ(c.messages()[1].type, "snapshot");
-    EXPECT_EQ(c.messages()[2].type, "auth");
+    EXPECT_EQ(c.messages()[2].type, "intel");
+    EXPECT_EQ(c.messages()[3].type, "offers");
+    EXPECT_EQ(c.messages()[4].type, "auth");
     auto auth = c.last("auth");
     ASSERT_TRUE(auth);
     EXPECT_GT(auth->payload.value("account_id").toDouble(), 0);
