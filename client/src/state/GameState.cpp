@@ -71,9 +71,13 @@ void GameState::_on_message(const QString& type, qint64, const QJsonObject& p)
     if (type == QLatin1String("units")) {
         _apply_units(p);
     } else if (type == QLatin1String("time")) {
-        // The clock normally comes wrapped as {"clock": {...}}; a bare clock is accepted too.
-        const QJsonValue wrapped = p.value(key("clock"));
-        _apply_clock(wrapped.isObject() ? wrapped.toObject() : p);
+        // The clock comes wrapped as {"clock": {...}}; a bare clock is accepted too, but only
+        // one that carries its game time: anything else (a "clock" that is not an object, an
+        // unrelated payload) must not restart a paused clock through the defaults.
+        if (const QJsonValue wrapped = p.value(key("clock")); wrapped.isObject())
+            _apply_clock(wrapped.toObject());
+        else if (!p.contains(key("clock")) && p.value(key("game_time_ms")).isDouble())
+            _apply_clock(p);
     } else if (type == QLatin1String("economy")) {
         _apply_economy(p);
     } else if (type == QLatin1String("politics")) {

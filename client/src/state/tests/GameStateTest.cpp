@@ -230,13 +230,23 @@ TEST_F(GameStateTest, OnlineClockStandsWhilePausedAndRunsOnTheMonotonicClock)
     EXPECT_EQ(state->time_scale(), 24.0);
     feed(QStringLiteral("time"), parse(R"({"clock": {}})"));
     EXPECT_EQ(state->time_scale(), 24.0);
+    // Payloads that hold no clock leave a paused clock standing.
+    feed(QStringLiteral("time"), parse(R"({"clock": {"game_time_ms": 1767225600000, "time_scale": 24, "paused": true}})"));
+    ASSERT_TRUE(state->paused());
+    for (const char* no_clock : {R"({"clock": 5})", R"({"clock": [1], "game_time_ms": 1767225600000})",
+                                 R"({"tick": 9})", R"({"game_time_ms": "1767225600000"})"}) {
+        feed(QStringLiteral("time"), parse(no_clock));
+        EXPECT_TRUE(state->paused()) << no_clock;
+        EXPECT_EQ(state->tick(), 0) << no_clock;
+    }
+    feed(QStringLiteral("time"), parse(R"({"clock": {"game_time_ms": 1767225600000, "time_scale": 24}})"));
     for (const char* bad : {R"({"game_time_ms": 1767225600000, "time_scale": -5})",
                             R"({"game_time_ms": 1767225600000, "time_scale": 1e300})",
                             R"({"game_time_ms": 1767225600000, "time_scale": "600"})"}) {
         feed(QStringLiteral("time"), parse(bad));
         EXPECT_EQ(state->time_scale(), 24.0) << bad;
     }
-    EXPECT_EQ(clocks.count(), 3);
+    EXPECT_EQ(clocks.count(), 5);
 }
 
 TEST_F(GameStateTest, OfflineClockFallsBackToTheLastServerClockAtEveryFailedAttempt)
