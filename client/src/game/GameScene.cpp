@@ -81,6 +81,14 @@ GameScene::GameScene(QWidget* parent)
 GameScene::~GameScene()
 {
     SettingsListeners::leave(this);
+    // The rig first: it watches the view's input and would report the pointer
+    // leaving the view while the view and its globe are being destroyed.
+    delete _camera_rig;
+    _camera_rig = nullptr;
+    // Then the view and the panels, while the data and the handlers their
+    // signals reach still exist.
+    const QObjectList children_first = children();
+    qDeleteAll(children_first);
 }
 
 // --- Assembly ---------------------------------------------------------------
