@@ -20,6 +20,12 @@
 
 namespace {
 
+QStringList& warnings()
+{
+    static QStringList list;
+    return list;
+}
+
 TEST(CloseRequest, StopsTheLocalServerBeforeTheClientEnds)
 {
     if (!QFileInfo::exists(testsupport::veltriond_path()))
@@ -40,6 +46,13 @@ TEST(CloseRequest, StopsTheLocalServerBeforeTheClientEnds)
         const qint64 pid = server->pid();
         ASSERT_TRUE(testsupport::wait_until([&] { return app.net()->is_online(); }, 20000));
 
+        // The server ends by its "shutdown", not by the kill after the limit.
+        warnings().clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext&, const QString& text) {
+                if (type == QtWarningMsg)
+                    warnings() << text;
+            });
         bool window_closed = false;
         bool server_ended_first = false;
         app.window()->show();
@@ -54,7 +67,11 @@ TEST(CloseRequest, StopsTheLocalServerBeforeTheClientEnds)
                 return window_closed;
             },
             20000));
+        qInstallMessageHandler(previous);
         EXPECT_TRUE(server_ended_first);
+        EXPECT_FALSE(warnings().contains(QStringLiteral(
+            "Lokaler Server reagiert nicht – wird beendet (letzte Minute evtl. nicht gespeichert)")))
+            << warnings().join('\n').toStdString();
         EXPECT_FALSE(app.net()->enabled());
 #ifdef Q_OS_UNIX
         EXPECT_TRUE(testsupport::wait_until([&] { return ::kill(static_cast<pid_t>(pid), 0) != 0; }, 20000));
