@@ -173,7 +173,8 @@ QJsonObject WorldMessages::country_economy(const World& world, const CountryStat
     d.insert(QLatin1String("debt_pct_gdp"), c.debt_pct_gdp());
     d.insert(QLatin1String("defense_usd"), c.defense_usd());
     d.insert(QLatin1String("revenue_pct_gdp"), c.revenue_pct_gdp);
-    d.insert(QLatin1String("primary_pct_gdp"), c.primary_balance_pct());
+    // Primary spending (everything but interest), as the budget sets it.
+    d.insert(QLatin1String("primary_pct_gdp"), c.budget_total_pct_gdp);
     d.insert(QLatin1String("interest_pct_gdp"), c.interest_pct_gdp);
     d.insert(QLatin1String("deficit_pct_gdp"), c.deficit_pct_gdp);
     d.insert(QLatin1String("interest_rate_pct"), c.interest_rate_pct);

@@ -87,7 +87,6 @@ struct CountryState {
     // Shares scaled to sum to 1 (the client's sliders are not normalised).
     double normalised_share(BudgetShare s) const;
     double defense_usd() const { return gdp_usd * budget_total_pct_gdp / 100.0 * normalised_share(BudgetShare::Defense); }
-    double primary_balance_pct() const { return revenue_pct_gdp - budget_total_pct_gdp; }
     double debt_pct_gdp() const { return gdp_usd > 0 ? debt_usd / gdp_usd * 100.0 : 0.0; }
 };
 
