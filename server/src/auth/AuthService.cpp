@@ -26,6 +26,7 @@ void when_ready(QFuture<T> future, QObject* owner, F handler)
 AuthService::AuthService(AccountStore& store, qint64 idle_ms, qint64 max_age_ms, QObject* parent)
     : QObject(parent), _store(store), _idle_ms(idle_ms), _max_age_ms(max_age_ms)
 {
+    _dummy_hash = QtConcurrent::run([]() { return PasswordHasher::hash(QStringLiteral("no such account, only timing")); });
 }
 
 qint64 AuthService::now_ms() { return QDateTime::currentMSecsSinceEpoch(); }
@@ -63,11 +64,13 @@ void AuthService::login(const QString& conn_key, const QString& name_in, const Q
         return;
     }
     const std::optional<Account> acc = _store.find_by_name(name);
-    if (_dummy_hash.isEmpty())
-        _dummy_hash = PasswordHasher::hash(QStringLiteral("no such account, only timing"));
-    const QByteArray encoded = acc && !acc->pw_hash.isEmpty() ? acc->pw_hash : _dummy_hash;
+    const QByteArray stored = acc ? acc->pw_hash : QByteArray();
+    const QFuture<QByteArray> dummy = _dummy_hash;
     QPointer<QObject> ctx(context);
-    when_ready(QtConcurrent::run([encoded, password]() { return PasswordHasher::verify(encoded, password); }), this,
+    when_ready(QtConcurrent::run([stored, dummy, password]() {
+                   // The dummy hash was queued first, so it is done or running.
+                   return PasswordHasher::verify(stored.isEmpty() ? dummy.result() : stored, password);
+               }), this,
                [this, ctx, done, acc, name_key](bool ok) {
                    AuthOutcome r;
                    if (!acc || acc->pw_hash.isEmpty() || !ok) {

@@ -7,6 +7,7 @@
 #include "AccountStore.h"
 #include "RateLimiter.h"
 
+#include <QFuture>
 #include <QObject>
 #include <functional>
 
@@ -42,5 +43,7 @@ private:
     qint64 _idle_ms, _max_age_ms;
     RateLimiter _per_name{NAME_FAILURES, WINDOW_MS * 5};
     RateLimiter _per_connection{CONNECTION_ATTEMPTS, WINDOW_MS};
-    QByteArray _dummy_hash;   // verified against for unknown names, so timing tells nothing
+    // Verified against for unknown names, so timing tells nothing; made on the
+    // thread pool like every other hash.
+    QFuture<QByteArray> _dummy_hash;
 };
