@@ -26,22 +26,27 @@ StatTable StatTable::unpack(const QJsonObject& payload)
     const qsizetype columns = t._fields.size();
     t._codes.reserve(values.size());
     t._row_of.reserve(values.size());
-    t._cells.reserve(values.size() * columns);
+    t._rows.reserve(values.size());
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
         if (!it.value().isArray())
             continue;
         const QJsonArray cells = it.value().toArray();
         const qsizetype n = std::min(cells.size(), columns);
+        t._rows.append(Span{t._cells.size(), n});
         for (qsizetype i = 0; i < n; ++i) {
             const QJsonValue cell = cells.at(i);
             t._cells.append(cell.isDouble() ? cell.toDouble() : kNone);
         }
-        for (qsizetype i = n; i < columns; ++i)
-            t._cells.append(kNone);
         t._row_of.insert(it.key(), t._codes.size());
         t._codes.append(it.key());
     }
     return t;
+}
+
+double StatTable::_cell(qsizetype row, qsizetype column) const
+{
+    const Span span = _rows.at(row);
+    return column < span.length ? _cells.at(span.start + column) : kNone;
 }
 
 std::optional<double> StatTable::value(const QString& code, const QString& field) const
@@ -50,7 +55,7 @@ std::optional<double> StatTable::value(const QString& code, const QString& field
     const auto column = _column_of.constFind(field);
     if (row == _row_of.constEnd() || column == _column_of.constEnd())
         return std::nullopt;
-    const double v = _cells.at(*row * _fields.size() + *column);
+    const double v = _cell(*row, *column);
     if (std::isnan(v))
         return std::nullopt;
     return v;
@@ -67,10 +72,13 @@ QHash<QString, double> StatTable::row(const QString& code) const
     const auto row = _row_of.constFind(code);
     if (row == _row_of.constEnd())
         return out;
-    for (auto c = _column_of.constBegin(); c != _column_of.constEnd(); ++c) {
-        const double v = _cells.at(*row * _fields.size() + c.value());
-        if (!std::isnan(v))
-            out.insert(c.key(), v);
+    // Only the cells the row holds: its cost follows the row, not the width of "fields".
+    const Span span = _rows.at(*row);
+    for (qsizetype i = 0; i < span.length; ++i) {
+        const double v = _cells.at(span.start + i);
+        const QString& name = _fields.at(i);
+        if (!std::isnan(v) && !name.isEmpty() && _column_of.value(name) == i)
+            out.insert(name, v);
     }
     return out;
 }

@@ -5,8 +5,10 @@
 // every i below the shorter of the two lists; cells that are not numbers, and
 // the columns of a shorter row, hold no value.
 //
-// The cells sit in one block (rows × columns), so that storing a table of a
-// few hundred countries costs a handful of allocations.
+// The cells sit in one block, each row holding only the cells it was sent
+// (never padded to the width of "fields"), so that storing a table of a few
+// hundred countries costs a handful of allocations and a frame can never ask
+// for more memory than it carries.
 
 #include <QHash>
 #include <QJsonObject>
@@ -44,5 +46,13 @@ private:
     QHash<QString, qsizetype> _column_of;
     QStringList _codes;
     QHash<QString, qsizetype> _row_of;
-    QList<double> _cells; // row-major; NaN marks a cell without a value
+    struct Span {
+        qsizetype start = 0;
+        qsizetype length = 0;
+    };
+    QList<Span> _rows;    // by row index: where its cells sit in _cells
+    QList<double> _cells; // row after row; NaN marks a cell without a value
+
+    // The cell of a row and a column, NaN when the row is shorter.
+    double _cell(qsizetype row, qsizetype column) const;
 };

@@ -1,5 +1,6 @@
 #include "StateFixture.h"
 
+#include "Envelope.h"
 #include "SessionFile.h"
 
 #include <QDateTime>
@@ -149,6 +150,33 @@ TEST_F(GameStateTest, TablesAreUnpackedColumnByColumn)
     feed(QStringLiteral("economy"), parse(R"({"values": {"DEU": [5, 6]}})"));
     EXPECT_TRUE(state->is_simulated("DEU"));
     EXPECT_TRUE(state->economy().row("DEU").isEmpty());
+    // A repeated column name means its last column.
+    feed(QStringLiteral("economy"), parse(R"({"fields": ["a", "b", "a"], "values": {"DEU": [1, 2, 3], "FRA": [1, 2]}})"));
+    EXPECT_EQ(sorted(state->economy().row("DEU")), (QMap<QString, double>{{"a", 3}, {"b", 2}}));
+    EXPECT_EQ(sorted(state->economy().row("FRA")), (QMap<QString, double>{{"b", 2}}));
+}
+
+TEST_F(GameStateTest, AWideTableOfShortRowsCostsOnlyWhatItCarries)
+{
+    // 100 000 columns and 100 000 rows without cells: padded out, that would be 10^10 cells.
+    constexpr int kWide = 100000;
+    QByteArray frame = R"({"t":"economy","p":{"day":5,"fields":[)";
+    for (int i = 0; i < kWide; ++i)
+        frame += (i ? ",\"f" : "\"f") + QByteArray::number(i) + '"';
+    frame += R"(],"values":{"DEU":[1,2,3])";
+    for (int i = 0; i < kWide; ++i)
+        frame += ",\"C" + QByteArray::number(i) + "\":[]";
+    frame += "}}}";
+    ASSERT_LE(frame.size(), protocol::MAX_FRAME_BYTES);
+    QSignalSpy economy(state.get(), &GameState::economy_updated);
+    net->handle_packet(frame);
+    ASSERT_EQ(economy.count(), 1);
+    EXPECT_EQ(state->economy().size(), kWide + 1);
+    EXPECT_EQ(state->economy_value("DEU", "f2"), 3.0);
+    EXPECT_EQ(state->economy_value("DEU", "f3"), std::nullopt);
+    EXPECT_EQ(state->economy_value("C7", "f0"), std::nullopt);
+    EXPECT_TRUE(state->is_simulated("C7"));
+    EXPECT_EQ(state->economy().row("DEU").size(), 3);
 }
 
 TEST_F(GameStateTest, StrategicMessagesKeepTheSnapshotCatalogues)
