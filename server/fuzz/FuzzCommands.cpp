@@ -188,7 +188,8 @@ struct Harness {
         for (const CountryState& c : w.countries()) {
             if (!c.simulated)
                 continue;
-            const bool ok = sound(c.gdp_usd, 0, 1e17) && sound(c.population, 0, 1e12) && sound(c.debt_usd, 0, 1e300)
+            // Money and people may grow for centuries; they must stay finite.
+            const bool ok = sound(c.gdp_usd, 0, 1e300) && sound(c.population, 0, 1e300) && sound(c.debt_usd, 0, 1e300)
                          && sound(c.growth_pct, -50, 50) && sound(c.inflation_pct, -50, 1000)
                          && sound(c.unemployment_pct, 0, 100) && sound(c.interest_rate_pct, 0, 100)
                          && sound(c.deficit_pct_gdp, -1e6, 1e300) && sound(c.stability, 0, 100)

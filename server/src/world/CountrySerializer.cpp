@@ -15,9 +15,9 @@ struct Field {
 };
 
 const Field FIELDS[] = {
-    {"population", &CountryState::population, 0, 1e11},
+    {"population", &CountryState::population, 0, 1e13},
     {"pop_growth", &CountryState::pop_growth, -0.1, 0.1},
-    {"gdp_usd", &CountryState::gdp_usd, 0, 1e16},
+    {"gdp_usd", &CountryState::gdp_usd, 0, 1e22},
     {"growth_pct", &CountryState::growth_pct, -50, 50},
     {"potential_growth_pct", &CountryState::potential_growth_pct, -50, 50},
     {"start_growth_pct", &CountryState::start_growth_pct, -50, 50},
@@ -25,7 +25,7 @@ const Field FIELDS[] = {
     {"inflation_anchor_pct", &CountryState::inflation_anchor_pct, -50, 10000},
     {"unemployment_pct", &CountryState::unemployment_pct, 0, 100},
     {"nairu_pct", &CountryState::nairu_pct, 0, 100},
-    {"debt_usd", &CountryState::debt_usd, 0, 1e17},
+    {"debt_usd", &CountryState::debt_usd, 0, 1e30},
     {"interest_rate_pct", &CountryState::interest_rate_pct, 0, 100},
     {"market_rate_pct", &CountryState::market_rate_pct, 0, 100},
     {"output_gap_pct", &CountryState::output_gap_pct, -100, 100},
