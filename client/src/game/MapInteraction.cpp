@@ -184,7 +184,7 @@ void MapInteraction::focus_country_code(const QString& code)
 void MapInteraction::focus_home()
 {
     const CountryMap* map = _scene.country_map();
-    const QString& player = _scene.state().player_country();
+    const QString player = _scene.state().player_country();
     if (!map || player.isEmpty())
         return;
     const int index = map->index_of(player);
