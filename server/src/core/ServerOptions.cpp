@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -188,7 +189,9 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& args, QStri
         } else if (name == QLatin1String("parent-pid")) {
             bool ok = false;
             const qint64 v = value.toLongLong(&ok);
-            if (!ok || v <= 0) {
+            // A process id fits an int on every system; a wider number would
+            // be cut to another process (or to "every process").
+            if (!ok || v <= 0 || v > std::numeric_limits<int>::max()) {
                 error = QStringLiteral("'-parent-pid' expects a positive process id, not '%1'").arg(value);
                 return std::nullopt;
             }

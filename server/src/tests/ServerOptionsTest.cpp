@@ -44,6 +44,27 @@ TEST(ServerOptionsTest, OtherForms)
     EXPECT_TRUE(help);
 }
 
+TEST(ServerOptionsTest, BadValuesAreRefused)
+{
+    const QStringList bad[] = {
+        {"-parent-pid", "4294967297"},   // would be cut to process 1
+        {"-parent-pid", "0"},
+        {"-parent-pid", "-1"},
+        {"-timescale", "nan"},
+        {"-timescale", "inf"},
+        {"-timescale", "0"},
+        {"-addr", "127.0.0.1:65536"},
+        {"-addr", "127.0.0.1:"},
+        {"-name", ".."},
+    };
+    for (const QStringList& args : bad) {
+        QString error;
+        bool help = false;
+        EXPECT_FALSE(ServerOptions::parse(QStringList{"-data", "/w.json"} + args, error, help)) << args.join(' ').toStdString();
+        EXPECT_FALSE(error.isEmpty()) << args.join(' ').toStdString();
+    }
+}
+
 TEST(ServerOptionsTest, Durations)
 {
     struct Case {
