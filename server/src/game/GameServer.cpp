@@ -687,6 +687,9 @@ void GameServer::_country_changed(const CountryState& c)
 {
     if (!c.simulated)
         return;
+    // The tables carry the changed row within a second, also while the clock
+    // stands (the HUD reads the own balance from them).
+    _tables_dirty = true;
     QJsonObject detail;
     bool built = false;
     for (auto& [conn, s] : _sessions) {

@@ -92,4 +92,37 @@ TEST_F(PolicyEffectsTest, RepressionSentByBudgetAndRepressionCommandIsAppliedOnc
     EXPECT_DOUBLE_EQ(after_level.value("approval_pct").toDouble(), after_budget.value("approval_pct").toDouble());
 }
 
+// The tables follow a changed lever at once, also while the clock stands:
+// the HUD reads the own budget balance and approval from them.
+TEST_F(PolicyEffectsTest, TheTablesFollowALeverWhilePaused)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.start({"-singleplayer", "-name", "Tabellen", "-timescale", "1"})) << server.output().toStdString();
+    TestClient c;
+    ASSERT_TRUE(c.join(server.url(), true));
+    ASSERT_EQ(c.command("pause", {{"paused", true}}), "");
+    ASSERT_EQ(c.command("claim_country", {{"country", "DEU"}}), "");
+    auto cell = [](const QJsonObject& table, const QString& column) {
+        const QJsonArray fields = table.value("fields").toArray();
+        int i = 0;
+        while (i < fields.size() && fields.at(i).toString() != column)
+            ++i;
+        return table.value("values").toObject().value("DEU").toArray().at(i).toDouble(-1e9);
+    };
+    const double deficit_before = cell(c.messages()[1].payload.value("economy").toObject(), "deficit_pct_gdp");
+    const double approval_before = cell(c.messages()[1].payload.value("politics").toObject(), "approval_pct");
+    const int from = c.count();
+    ASSERT_EQ(c.command("set_taxes", {{"country", "DEU"}, {"income", 0.6}, {"corporate", 0.4}, {"vat", 0.3}}), "");
+    ASSERT_EQ(c.command("set_repression", {{"country", "DEU"}, {"level", 0.9}}), "");
+    auto economy = c.wait_for_where("economy", [&](const QJsonObject& p) { return cell(p, "deficit_pct_gdp") != deficit_before; },
+                                    5000, from);
+    ASSERT_TRUE(economy);
+    EXPECT_LT(cell(economy->payload, "deficit_pct_gdp"), deficit_before - 1.0);
+    auto politics = c.wait_for_where("politics", [&](const QJsonObject& p) { return cell(p, "approval_pct") != approval_before; },
+                                     5000, from);
+    ASSERT_TRUE(politics);
+    EXPECT_LT(cell(politics->payload, "approval_pct"), approval_before);
+    EXPECT_EQ(economy->payload.value("day").toInt(), 0);
+}
+
 } // namespace
