@@ -581,18 +581,102 @@ void GameScene::hotkey_group(int number, bool store)
 
 // --- Panels ---------------------------------------------------------------------
 
+namespace {
+
+// Opens a panel, or, while only its stand-in exists, tells the player so.
+template <typename Panel, typename Open>
+void open_or_report(GameScene& scene, Panel*, Open&& open)
+{
+    if constexpr (is_stand_in<Panel>)
+        scene.status(GameScene::NOT_AVAILABLE);
+    else
+        open();
+}
+
+} // namespace
+
 void GameScene::on_panel_requested(const QString& key)
 {
+    const QString player = _state->player_country();
+    const QString selected = _map->selected_code();
+    const QString choose_first = QStringLiteral("Zuerst ein Land wählen.");
+    // Most panels work on the player's country and fly there first.
+    auto focus_player_unless_selected = [&] {
+        if (selected != player)
+            _map->focus_country_code(player);
+    };
+
     if (key == QLatin1String("world")) {
         close_side_panels();
-        return;
-    }
-    if (key == QLatin1String("own")) {
+    } else if (key == QLatin1String("own")) {
         _map->focus_home();
-        return;
+    } else if (key == QLatin1String("government")) {
+        if (player.isEmpty())
+            return status(choose_first);
+        _map->focus_country_code(player);
+        open_or_report(*this, _policy_panel, [&] { _policy_panel->open(player, name_of(player)); });
+    } else if (key == QLatin1String("research") || key == QLatin1String("space")
+               || key == QLatin1String("strategic") || key == QLatin1String("build")
+               || key == QLatin1String("trade")) {
+        if (player.isEmpty())
+            return status(choose_first);
+        focus_player_unless_selected();
+        if (key == QLatin1String("build"))
+            open_or_report(*this, _build_panel, [&] { _build_panel->open(player); });
+        else if (key == QLatin1String("trade"))
+            open_or_report(*this, _trade_panel, [&] { _trade_panel->open(player, name_of(player)); });
+        else
+            open_or_report(*this, _strategic_panel, [&] { _strategic_panel->open(player); });
+    } else if (key == QLatin1String("intel")) {
+        if (player.isEmpty())
+            return status(choose_first);
+        open_or_report(*this, _intel_panel, [&] { _intel_panel->open(player, selected); });
+    } else if (key == QLatin1String("military")) {
+        if (player.isEmpty())
+            return status(choose_first);
+        if (!_provinces)
+            return status(QStringLiteral("Provinzdaten fehlen (tools/geo/build_provinces)."));
+        focus_player_unless_selected();
+        open_or_report(*this, _military_panel, [&] { _military_panel->open(player); });
+    } else if (key == QLatin1String("budget")) {
+        if (player.isEmpty() && !_state->is_dev_world())
+            return status(choose_first);
+        if (!player.isEmpty())
+            focus_player_unless_selected();
+        const QString code = _map->selected_code();
+        if (code.isEmpty())
+            return status(QStringLiteral("Zuerst ein Land auswählen."));
+        if (!_net->is_online())
+            return status(QStringLiteral("Keine Serververbindung."));
+        if (!_state->is_dev_world() && code != player)
+            return status(QStringLiteral("Haushalt und Steuern lassen sich nur im eigenen Land ändern."));
+        if (_state->country_detail().value(QStringLiteral("code")).toString() != code)
+            return status(QStringLiteral("Für dieses Gebiet gibt es keine Wirtschaftssimulation."));
+        open_or_report(*this, _budget_panel, [&] {
+            QMap<QString, QString> targets;
+            for (const QString& c : _state->economy().codes())
+                targets.insert(c, name_of(c));
+            _diplomacy_panel->hide();
+            _budget_panel->open(code, name_of(code), _state->country_detail(), targets);
+        });
+    } else if (key == QLatin1String("diplomacy")) {
+        if (!_net->is_online())
+            return status(QStringLiteral("Keine Serververbindung."));
+        if (player.isEmpty())
+            return status(QStringLiteral("Zuerst anmelden (K) und ein Land übernehmen: Land wählen → „Land übernehmen“."));
+        if (selected.isEmpty() || selected == player)
+            return status(QStringLiteral("Ein anderes Land als %1 auswählen, dann N drücken.").arg(name_of(player)));
+        if (!_state->is_simulated(selected))
+            return status(QStringLiteral("%1 wird nicht simuliert – keine Diplomatie möglich.").arg(name_of(selected)));
+        open_or_report(*this, _diplomacy_panel, [&] {
+            _budget_panel->hide();
+            _diplomacy_panel->open(player, selected);
+        });
+    } else if (key == QLatin1String("account")) {
+        open_or_report(*this, _login_panel, [&] { _login_panel->open(); });
+    } else if (key == QLatin1String("menu")) {
+        open_or_report(*this, _game_menu, [&] { _game_menu->open(); });
     }
-    if (PANEL_KEYS.contains(key))
-        status(NOT_AVAILABLE);
 }
 
 void GameScene::close_side_panels()

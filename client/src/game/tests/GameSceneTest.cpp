@@ -241,11 +241,35 @@ TEST_F(GameSceneTest, MapModesCycleWithTheirLegendAndStartData)
 TEST_F(GameSceneTest, KeysOfMissingPanelsAndTogglesOfTheGlobe)
 {
     open_scene();
-    for (int k : {Qt::Key_B, Qt::Key_N, Qt::Key_U, Qt::Key_R, Qt::Key_H, Qt::Key_T, Qt::Key_G, Qt::Key_K, Qt::Key_L}) {
+    const QString choose = QStringLiteral("Zuerst ein Land wählen.");
+    const QString offline = QStringLiteral("Keine Serververbindung.");
+    const QString missing = GameScene::NOT_AVAILABLE;
+    // Each panel's preconditions first; a panel that does not exist yet says so last.
+    const struct {
+        int key;
+        QString without_country;
+        QString governing;
+    } rows[] = {
+        {Qt::Key_B, choose, offline},  {Qt::Key_N, offline, offline}, {Qt::Key_U, choose, missing},
+        {Qt::Key_R, choose, missing},  {Qt::Key_H, choose, missing},  {Qt::Key_T, choose, missing},
+        {Qt::Key_G, choose, missing},  {Qt::Key_K, missing, missing}, {Qt::Key_L, missing, missing},
+    };
+    for (const auto& row : rows) {
         scene->status(QString());
-        key(k);
-        EXPECT_EQ(scene->last_status(), GameScene::NOT_AVAILABLE) << std::hex << k;
+        key(row.key);
+        EXPECT_EQ(scene->last_status(), row.without_country) << std::hex << row.key;
     }
+    state->set_player_country(QStringLiteral("DEU"));
+    click(screen_point(48.86, 2.35));
+    for (const auto& row : rows) {
+        scene->status(QString());
+        key(row.key);
+        EXPECT_EQ(scene->last_status(), row.governing) << std::hex << row.key;
+    }
+    // The military panel flies to the own country first.
+    click(screen_point(48.86, 2.35));
+    key(Qt::Key_U);
+    EXPECT_EQ(scene->map()->selected_code(), QStringLiteral("DEU"));
     const bool graticule = scene->globe()->show_graticule();
     key(Qt::Key_O);
     EXPECT_NE(scene->globe()->show_graticule(), graticule);
@@ -389,6 +413,9 @@ TEST_F(GameSceneTest, WithoutBordersAndProvincesTheCountriesStillWork)
     EXPECT_EQ(scene->provinces(), nullptr);
     click(screen_point(52.52, 13.40));
     EXPECT_EQ(scene->map()->selected_code(), QStringLiteral("DEU"));
+    state->set_player_country(QStringLiteral("DEU"));
+    key(Qt::Key_U);
+    EXPECT_EQ(scene->last_status(), QStringLiteral("Provinzdaten fehlen (tools/geo/build_provinces)."));
 }
 
 } // namespace
