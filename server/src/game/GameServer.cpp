@@ -281,7 +281,8 @@ void GameServer::_hello(Session& s)
         _snapshot_version = _version;
     }
     QByteArray frame = _snapshot_frame;
-    if (frame.size() >= protocol::MAX_FRAME_BYTES) {
+    const bool units_apart = frame.size() >= protocol::MAX_FRAME_BYTES;
+    if (units_apart) {
         // Too large for one frame: the units follow in "units" messages.
         frame = Envelope{QStringLiteral("snapshot"), 0, WorldMessages::snapshot(*_world, _clock, false)}.encode();
         _send_raw(s.conn, frame);
@@ -304,6 +305,10 @@ void GameServer::_hello(Session& s)
                                                        {QStringLiteral("deals"), QJsonArray()},
                                                        {QStringLiteral("max"), 0}});
     _send(s.conn, QStringLiteral("offers"), QJsonObject{{QStringLiteral("offers"), QJsonArray()}});
+    // The snapshot's units carry no day; the client places marching units
+    // from the day of the last "units" message, which may be an old one.
+    if (!units_apart)
+        _send(s.conn, QStringLiteral("units"), WorldMessages::units_list(*_world, {}, _world->day()));
     if (_options.singleplayer)
         _login_local(s);
 }

@@ -73,10 +73,14 @@ TEST_F(HandshakeTest, WelcomeComesFirstThenOneSnapshotOfTheWholeWorld)
         EXPECT_TRUE(types.contains(QLatin1String(t))) << t;
     EXPECT_GT(military.value("units").toArray().size(), 500);
     EXPECT_TRUE(snap.value("events").isArray());
-    // The player's own lists follow the snapshot before any update.
-    ASSERT_TRUE(c.wait_for("offers").has_value());
+    // The player's own lists follow the snapshot before any update, then the
+    // day the snapshot's units refer to.
+    ASSERT_TRUE(c.wait_for("units").has_value());
     EXPECT_EQ(c.messages()[2].type, "intel");
     EXPECT_EQ(c.messages()[3].type, "offers");
+    ASSERT_EQ(c.messages()[4].type, "units");
+    EXPECT_TRUE(c.messages()[4].payload.value("units").toArray().isEmpty());
+    EXPECT_EQ(c.messages()[4].payload.value("day").toDouble(-1), snap.value("day").toDouble());
 }
 
 TEST_F(HandshakeTest, EveryCommandIsAckedAndMalformedInputIsRefusedWithoutHarm)

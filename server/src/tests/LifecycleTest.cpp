@@ -37,11 +37,12 @@ TEST(LifecycleTest, SinglePlayerLogsInTheLocalPlayerAndControlsTime)
     EXPECT_TRUE(world.value("time_control").toBool());
     // The local player is logged in right after the snapshot and the
     // player's own lists.
-    ASSERT_GE(c.count(), 5);
+    ASSERT_GE(c.count(), 6);
     EXPECT_EQ(c.messages()[1].type, "snapshot");
     EXPECT_EQ(c.messages()[2].type, "intel");
     EXPECT_EQ(c.messages()[3].type, "offers");
-    EXPECT_EQ(c.messages()[4].type, "auth");
+    EXPECT_EQ(c.messages()[4].type, "units");
+    EXPECT_EQ(c.messages()[5].type, "auth");
     auto auth = c.last("auth");
     ASSERT_TRUE(auth);
     EXPECT_GT(auth->payload.value("account_id").toDouble(), 0);
