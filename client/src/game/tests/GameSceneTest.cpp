@@ -11,6 +11,7 @@
 #include "MeshNode.h"
 #include "UiLayer.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -60,6 +61,9 @@ TEST_F(GameSceneTest, AssemblyNodesAndTheFirstPicture)
     // Offline, the HUD asks for the server until the connection stands.
     EXPECT_TRUE(scene->game_hud()->toast_text().startsWith(QStringLiteral("Verbinde mit dem Server ")));
 
+    // Noon over Europe, so that the view centre is lit whatever the time of the test.
+    state->set_offline_clock(QDateTime(QDate(2026, 6, 21), QTime(11, 0), Qt::UTC).toSecsSinceEpoch(), 600.0, true);
+    settle();
     const QImage frame = scene->view()->grab_frame();
     ASSERT_FALSE(frame.isNull());
     const QColor centre = frame.pixelColor(frame.width() / 2, frame.height() / 2);
