@@ -3,6 +3,7 @@
 // fixed camera flight at 1920x1080, next to a bare textured sphere of the same
 // size along the same flight, in the same run. The ratio is the figure.
 // Needs a display: xvfb-run -a -s "-screen 0 1920x1080x24" bench_globe
+// BENCH_GLOBE_OFF and BENCH_GLOBE_SAMPLES: see below; BENCH_GLOBE_CLIENT_DIR: another asset folder.
 #include "AppPaths.h"
 #include "BorderLayer.h"
 #include "Camera.h"
@@ -22,6 +23,7 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -33,6 +35,10 @@ constexpr int FLIGHT_FRAMES = 120;
 
 double g_bare_ms = 0;
 double g_globe_ms = 0;
+// Processor time of all threads (llvmpipe renders on many): less swayed by
+// other work on a shared machine than the wall clock.
+double g_bare_cpu_ms = 0;
+double g_globe_cpu_ms = 0;
 
 OffscreenRenderer* g_renderer = nullptr;
 
@@ -119,13 +125,26 @@ struct GlobeScene {
     }
 };
 
-double timed_frame(Scene& scene, Camera& camera, int frame)
+double process_cpu_ms()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+struct FrameTime {
+    double wall_ms;
+    double cpu_ms;
+};
+
+FrameTime timed_frame(Scene& scene, Camera& camera, int frame)
 {
     place(camera, frame);
     QElapsedTimer t;
+    const double cpu0 = process_cpu_ms();
     t.start();
     renderer().render_only(scene, camera, FRAME, SAMPLES, true);
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+    return {static_cast<double>(t.nsecsElapsed()) / 1e6, process_cpu_ms() - cpu0};
 }
 
 // The two scenes frame by frame in turn, so that both meet the same load of the machine.
@@ -141,15 +160,21 @@ void BM_GlobeVersusBareSphere(benchmark::State& state)
     // One frame each before timing: uploads happen once, not in the flight.
     timed_frame(bare->scene, *bare->camera, 0);
     timed_frame(globe->scene, *globe->camera, 0);
-    double bare_ms = 0, globe_ms = 0;
+    double bare_ms = 0, globe_ms = 0, bare_cpu = 0, globe_cpu = 0;
     int frame = 0;
     for (auto _ : state) {
-        bare_ms += timed_frame(bare->scene, *bare->camera, frame);
-        globe_ms += timed_frame(globe->scene, *globe->camera, frame);
+        const FrameTime b = timed_frame(bare->scene, *bare->camera, frame);
+        const FrameTime g = timed_frame(globe->scene, *globe->camera, frame);
+        bare_ms += b.wall_ms;
+        bare_cpu += b.cpu_ms;
+        globe_ms += g.wall_ms;
+        globe_cpu += g.cpu_ms;
         ++frame;
     }
     g_bare_ms = bare_ms / frame;
     g_globe_ms = globe_ms / frame;
+    g_bare_cpu_ms = bare_cpu / frame;
+    g_globe_cpu_ms = globe_cpu / frame;
     state.counters["bare_ms"] = g_bare_ms;
     state.counters["globe_ms"] = g_globe_ms;
     state.counters["ratio"] = g_globe_ms / g_bare_ms;
@@ -169,7 +194,10 @@ int main(int argc, char** argv)
     format.setDepthBufferSize(24);
     QSurfaceFormat::setDefaultFormat(format);
     QApplication app(argc, argv);
-    AppPaths::set_client_dir(QStringLiteral(VELTRION_SOURCE_DIR) + QStringLiteral("/client"));
+    // BENCH_GLOBE_CLIENT_DIR measures other shaders or maps against the same build.
+    const QString client_dir = qEnvironmentVariable("BENCH_GLOBE_CLIENT_DIR");
+    AppPaths::set_client_dir(client_dir.isEmpty() ? QStringLiteral(VELTRION_SOURCE_DIR) + QStringLiteral("/client")
+                                                  : client_dir);
     OffscreenRenderer offscreen;
     g_renderer = &offscreen;
     benchmark::Initialize(&argc, argv);
@@ -178,6 +206,9 @@ int main(int argc, char** argv)
         std::printf("globe with all layers %.2f ms, bare textured sphere %.2f ms per %dx%d frame (%d samples): "
                     "ratio %.2f\n",
                     g_globe_ms, g_bare_ms, FRAME.width(), FRAME.height(), SAMPLES, g_globe_ms / g_bare_ms);
+    if (g_bare_cpu_ms > 0 && g_globe_cpu_ms > 0)
+        std::printf("processor time of all threads: globe %.2f ms, bare sphere %.2f ms per frame: ratio %.2f\n",
+                    g_globe_cpu_ms, g_bare_cpu_ms, g_globe_cpu_ms / g_bare_cpu_ms);
     benchmark::Shutdown();
     return 0;
 }

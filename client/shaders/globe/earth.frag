@@ -3,29 +3,33 @@
 // the dark side, cloud shadows, the country palette through the id raster
 // with the selected and hovered country highlighted, and the graticule.
 // Without a day map it draws a plain ocean-and-land surface with the graticule.
+// The feature flags are switches, compiled in as constants: llvmpipe runs
+// both sides of every branch, so a feature that is off must not be in the code.
 in vec3 v_local;
 in vec2 v_uv;
 
 uniform vec3 u_camera_position_local;
 
 uniform sampler2D day_texture;
-uniform bool use_day_texture;
+#pragma switch use_day_texture
 uniform sampler2D night_texture;
-uniform bool use_night_texture;
+#pragma switch use_night_texture
 uniform sampler2D normal_texture;
 uniform sampler2D specular_texture;
-uniform bool use_detail_maps;
+#pragma switch use_detail_maps
 uniform sampler2D cloud_shadow_texture;
-uniform bool use_cloud_shadow;
-uniform bool show_graticule;
+#pragma switch use_cloud_shadow
+#pragma switch show_graticule
 
 uniform sampler2D country_ids;      // RG8: index = r + 256 g, never filtered
 uniform sampler2D country_palette;  // one texel per index
 uniform float overlay_strength;
-uniform bool use_countries;
+#pragma switch use_countries
 uniform int selected_country;
 uniform int hovered_country;
-uniform bool use_vector_borders;
+#pragma switch use_vector_borders
+// Set while the palette shows (strength > 0) or a country is highlighted.
+#pragma switch use_country_tint
 
 uniform vec3 sun_direction = vec3(0.0, 0.0, -1.0);
 uniform float night_intensity = 1.0;
@@ -78,7 +82,8 @@ void main() {
     vec4 palette = vec4(0.0);
     bool border = false;
     bool coast = false;
-    if (use_countries) {
+    // The index is needed for tints, for the raster's own borders and for the plain surface's land.
+    if (use_countries && (use_country_tint || !use_vector_borders || !use_day_texture)) {
         ivec2 size = textureSize(country_ids, 0);
         index = country_at(uv_exact, size);
         int palette_width = textureSize(country_palette, 0).x;

@@ -5,6 +5,7 @@
 #include "Mesh.h"
 #include "MeshNode.h"
 #include "RibbonDecimator.h"
+#include "SphereClusters.h"
 
 #include <QDebug>
 #include <QDir>
@@ -17,6 +18,11 @@ namespace {
 // spans 3, 5 and 11 km and more, so the skipped points fall within a pixel or
 // two of the line.
 constexpr std::pair<float, int> LOD_STEPS[] = {{1.5f, 2}, {1.8f, 3}, {3.0f, 6}};
+
+// Cells of about 15 degrees; the margin covers the lift, the pull towards the
+// camera and the widening on screen (globe units, and radians for the cones).
+constexpr int CLUSTER_CELLS = 6;
+constexpr float CLUSTER_MARGIN = 0.01f;
 
 } // namespace
 
@@ -68,11 +74,22 @@ bool BorderLayer::load_borders(const QString& path)
             lods.push_back({distance, static_cast<int>(arrays.indices.size()), static_cast<int>(coarse.size())});
             arrays.indices.insert(arrays.indices.end(), coarse.begin(), coarse.end());
         }
+        // Each level regrouped by cells of the sphere, so that a view skips the cells behind the
+        // horizon or beside the screen instead of running the vertex shader over the whole world.
+        std::vector<Mesh::Cluster> clusters =
+            SphereClusters::build(arrays.positions, arrays.indices, 0, base_count, CLUSTER_CELLS, CLUSTER_MARGIN);
+        for (const Mesh::Lod& lod : lods) {
+            auto more = SphereClusters::build(arrays.positions, arrays.indices, lod.first, lod.count, CLUSTER_CELLS,
+                                              CLUSTER_MARGIN);
+            clusters.insert(clusters.end(), more.begin(), more.end());
+        }
         auto mesh = std::make_shared<Mesh>();
         // The lines hug the sphere; a fixed box saves measuring them and covers the lift.
         mesh->set_custom_aabb({-1.1f, -1.1f, -1.1f}, {1.1f, 1.1f, 1.1f});
         mesh->set_arrays(std::move(arrays));
         mesh->set_lods(base_count, std::move(lods));
+        // The line shader hides what lies behind the horizon of the unit sphere.
+        mesh->set_clusters(std::move(clusters), 1.0f);
         // The arrays stay (about 17 MB for the world): a new GL context uploads them again.
 
         const Style& style = style_for(layer.kind);

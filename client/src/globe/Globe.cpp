@@ -95,6 +95,7 @@ void Globe::build()
     earth.set_parameter(QStringLiteral("hovered_country"), 0);
     earth.set_parameter(QStringLiteral("overlay_strength"), 0.0);
     earth.set_parameter(QStringLiteral("use_cloud_shadow"), false);
+    _update_country_tint();
     auto sphere = PrimitiveMeshes::sphere(static_cast<float>(RADIUS), segments, ring_count);
     _surface = add_child(std::make_unique<MeshNode>(sphere, _earth_material));
     _surface->setObjectName(QStringLiteral("Surface"));
@@ -190,6 +191,15 @@ void Globe::set_country_palette(std::shared_ptr<Texture> palette, double overlay
         palette = palette_texture(QImage());
     _earth_material->set_texture(QStringLiteral("country_palette"), std::move(palette));
     _earth_material->set_parameter(QStringLiteral("overlay_strength"), overlay_strength);
+    _overlay_strength = overlay_strength;
+    _update_country_tint();
+}
+
+void Globe::_update_country_tint()
+{
+    // Without palette strength and highlight the shader leaves the country lookup out.
+    _earth_material->set_parameter(QStringLiteral("use_country_tint"),
+                                   _overlay_strength > 0.0 || _selected_country != 0 || _hovered_country != 0);
 }
 
 bool Globe::load_vector_borders(const QString& path)
@@ -208,11 +218,15 @@ bool Globe::load_vector_borders(const QString& path)
 void Globe::set_selected_country(int index)
 {
     _earth_material->set_parameter(QStringLiteral("selected_country"), index);
+    _selected_country = index;
+    _update_country_tint();
 }
 
 void Globe::set_hovered_country(int index)
 {
     _earth_material->set_parameter(QStringLiteral("hovered_country"), index);
+    _hovered_country = index;
+    _update_country_tint();
 }
 
 void Globe::set_sun_direction(const QVector3D& direction)

@@ -104,6 +104,7 @@ public:
 private:
     QString _map_path(const QString& path) const;
     void _update_clouds_visibility();
+    void _update_country_tint();
 
     std::shared_ptr<Material> _earth_material;
     std::shared_ptr<Material> _atmosphere_material;
@@ -117,5 +118,8 @@ private:
     bool _show_clouds = true;
     bool _clouds_hidden_near = false;
     bool _has_day_texture = false;
+    double _overlay_strength = 0.0;
+    int _selected_country = 0;
+    int _hovered_country = 0;
     bool _built = false;
 };

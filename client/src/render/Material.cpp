@@ -43,8 +43,25 @@ void Material::set_texture(const QString& name, std::shared_ptr<Texture> texture
 
 ShaderProgram* Material::program()
 {
-    if (!_program)
-        _program = ShaderLibrary::get(_shader_name);
+    if (!_switches_known) {
+        _switches = ShaderLibrary::switches(_shader_name);
+        _switches_known = true;
+    }
+    if (_switches.isEmpty()) {
+        if (!_program)
+            _program = ShaderLibrary::get(_shader_name);
+        return _program.get();
+    }
+    if (_variant_dirty || !_program) {
+        quint32 values = 0;
+        for (int i = 0; i < _switches.size() && i < 32; ++i)
+            if (_params.value(_switches[i]).toBool())
+                values |= 1u << i;
+        if (!_program || values != _switch_values)
+            _program = ShaderLibrary::get(_shader_name, values);
+        _switch_values = values;
+        _variant_dirty = false;
+    }
     return _program.get();
 }
 

@@ -25,6 +25,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 
@@ -42,7 +43,13 @@ public:
     Kind kind() const { return _kind; }
     const QString& shader_name() const { return _shader_name; }
 
-    void set_parameter(const QString& name, const QVariant& value) { _params.insert(name, value); }
+    // A bool parameter that the shader declares as a switch (ShaderLibrary)
+    // picks the program variant with that value compiled in.
+    void set_parameter(const QString& name, const QVariant& value)
+    {
+        _params.insert(name, value);
+        _variant_dirty = true;
+    }
     QVariant parameter(const QString& name) const { return _params.value(name); }
     bool has_parameter(const QString& name) const { return _params.contains(name) || _textures.contains(name); }
     void set_texture(const QString& name, std::shared_ptr<Texture> texture);
@@ -59,6 +66,7 @@ public:
     // Makes the program current and sets the parameters; false when the
     // program cannot be used. Texture units from `first_unit` on.
     bool apply(int first_unit = 0);
+    // The program for the current values of the shader's switches.
     ShaderProgram* program();
 
 private:
@@ -67,6 +75,10 @@ private:
     Kind _kind;
     QString _shader_name;
     std::shared_ptr<ShaderProgram> _program;
+    QStringList _switches;
+    quint32 _switch_values = 0;
+    bool _switches_known = false;
+    bool _variant_dirty = true;
     QHash<QString, QVariant> _params;
     QHash<QString, std::shared_ptr<Texture>> _textures;
 };

@@ -4,6 +4,7 @@
 
 #include <QOpenGLFunctions_3_3_Core>
 #include <algorithm>
+#include <cmath>
 
 Mesh::Mesh(Arrays arrays, Primitive primitive)
 {
@@ -30,6 +31,7 @@ void Mesh::set_arrays(Arrays arrays, Primitive primitive)
     _primitive = primitive;
     _base_index_count = -1;
     _lods.clear();
+    _clusters.clear();
     if (!_custom_aabb)
         _compute_aabb();
     _dirty = true;
@@ -202,7 +204,72 @@ std::pair<int, int> Mesh::index_range(float distance) const
     return range;
 }
 
-void Mesh::draw(int instances, float distance)
+void Mesh::set_clusters(std::vector<Cluster> clusters, float horizon_radius)
+{
+    const int total = static_cast<int>(_arrays.indices.size());
+    _clusters.clear();
+    for (const Cluster& c : clusters)
+        if (c.first >= 0 && c.count > 0 && c.first + c.count <= total)
+            _clusters.push_back(c);
+    std::sort(_clusters.begin(), _clusters.end(), [](const Cluster& a, const Cluster& b) { return a.first < b.first; });
+    _horizon_radius = horizon_radius;
+}
+
+namespace {
+
+bool behind_horizon(const Mesh::Cluster& c, const QVector3D& camera, float horizon_radius)
+{
+    // The largest dot(direction of a point, camera) over the cone is |camera|·cos(max(0, φ − cone)),
+    // φ the angle between the cone's axis and the camera; below the radius every point is hidden.
+    const float distance = camera.length();
+    if (distance <= horizon_radius)
+        return false; // inside the sphere: no horizon to rely on
+    const float cos_phi = std::clamp(QVector3D::dotProduct(c.direction, camera) / distance, -1.0f, 1.0f);
+    const float gap = std::acos(cos_phi) - c.cone_angle;
+    return gap > 0.0f && distance * std::cos(gap) < horizon_radius;
+}
+
+bool outside(const Mesh::Cluster& c, const Mesh::View& view)
+{
+    for (const QVector4D& p : view.planes)
+        if (QVector3D::dotProduct(p.toVector3D(), c.centre) + p.w() < -c.radius)
+            return true;
+    return false;
+}
+
+} // namespace
+
+const std::vector<std::pair<int, int>>& Mesh::visible_ranges(float distance, const View* view)
+{
+    _ranges.clear();
+    const auto [first, count] = index_range(distance);
+    if (count <= 0)
+        return _ranges;
+    if (_clusters.empty() || !view) {
+        _ranges.emplace_back(first, count);
+        return _ranges;
+    }
+    const int end = first + count;
+    auto it = std::lower_bound(_clusters.begin(), _clusters.end(), first,
+                               [](const Cluster& c, int f) { return c.first < f; });
+    bool any_cluster = false;
+    for (; it != _clusters.end() && it->first < end; ++it) {
+        any_cluster = true;
+        if (it->first + it->count > end)
+            break;
+        if ((_horizon_radius > 0.0f && behind_horizon(*it, view->camera, _horizon_radius)) || outside(*it, *view))
+            continue;
+        if (!_ranges.empty() && _ranges.back().first + _ranges.back().second == it->first)
+            _ranges.back().second += it->count;
+        else
+            _ranges.emplace_back(it->first, it->count);
+    }
+    if (!any_cluster)
+        _ranges.emplace_back(first, count); // a level without clusters is drawn whole
+    return _ranges;
+}
+
+void Mesh::draw(int instances, float distance, const View* view)
 {
     auto* f = GlFunctions::get();
     if (!f || _vertex_count_gpu == 0)
@@ -215,14 +282,27 @@ void Mesh::draw(int instances, float distance)
     case Primitive::Points: mode = GL_POINTS; break;
     }
     if (_index_count_gpu > 0) {
-        const auto [first, count] = index_range(distance);
-        const void* offset = reinterpret_cast<const void*>(static_cast<size_t>(first) * sizeof(unsigned));
-        if (count <= 0)
+        const auto offset_of = [](int first) {
+            return reinterpret_cast<const void*>(static_cast<size_t>(first) * sizeof(unsigned));
+        };
+        const std::vector<std::pair<int, int>>& ranges = visible_ranges(distance, view);
+        if (ranges.empty())
             return;
-        if (instances > 1)
-            f->glDrawElementsInstanced(mode, count, GL_UNSIGNED_INT, offset, instances);
-        else
-            f->glDrawElements(mode, count, GL_UNSIGNED_INT, offset);
+        if (instances > 1) {
+            for (const auto& [first, count] : ranges)
+                f->glDrawElementsInstanced(mode, count, GL_UNSIGNED_INT, offset_of(first), instances);
+        } else if (ranges.size() == 1) {
+            f->glDrawElements(mode, ranges.front().second, GL_UNSIGNED_INT, offset_of(ranges.front().first));
+        } else {
+            _draw_counts.clear();
+            _draw_offsets.clear();
+            for (const auto& [first, count] : ranges) {
+                _draw_counts.push_back(count);
+                _draw_offsets.push_back(offset_of(first));
+            }
+            f->glMultiDrawElements(mode, _draw_counts.data(), GL_UNSIGNED_INT, _draw_offsets.data(),
+                                   static_cast<GLsizei>(ranges.size()));
+        }
     } else {
         if (instances > 1)
             f->glDrawArraysInstanced(mode, 0, _vertex_count_gpu, instances);

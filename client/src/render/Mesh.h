@@ -14,6 +14,7 @@
 #include <QVector2D>
 #include <QVector3D>
 #include <QVector4D>
+#include <array>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -72,6 +73,34 @@ public:
     // The index range drawn at that distance.
     std::pair<int, int> index_range(float distance) const;
 
+    // Parts of the index array with their bounds, so that a draw skips the
+    // parts the camera cannot see. Each cluster lies inside one level of
+    // detail's range; `direction` and `cone_angle` (radians) bound the
+    // directions of its points as seen from the mesh's origin. With a
+    // horizon radius > 0 the mesh hugs a sphere of that radius around its
+    // origin, which hides every point whose direction lies behind its horizon
+    // (as the border line shader does), so clusters wholly behind it are skipped too.
+    struct Cluster {
+        int first;
+        int count;
+        QVector3D centre;
+        float radius;
+        QVector3D direction;
+        float cone_angle;
+    };
+    void set_clusters(std::vector<Cluster> clusters, float horizon_radius = 0.0f);
+    bool has_clusters() const { return !_clusters.empty(); }
+    int cluster_count() const { return static_cast<int>(_clusters.size()); }
+    // Where the camera stands and what it sees, in the mesh's own frame.
+    struct View {
+        QVector3D camera;
+        std::array<QVector4D, 6> planes; // inside where dot(xyz, p) + w >= 0, xyz of unit length
+    };
+    // The index ranges (first, count) to draw at that distance from that view:
+    // the level's range without clusters, else its visible clusters, with
+    // neighbouring ranges joined. Reuses one buffer: valid until the next call.
+    const std::vector<std::pair<int, int>>& visible_ranges(float distance, const View* view);
+
     // Keep the arrays in main memory after the upload (default true).
     void set_keep_arrays(bool keep) { _keep_arrays = keep; }
 
@@ -82,8 +111,8 @@ public:
     // (for vertex arrays that add per-instance buffers).
     void bind_attributes_into_current_vao();
     // Draws with the bound vertex array; `instances` > 1 draws instanced;
-    // `distance` picks the level of detail.
-    void draw(int instances = 1, float distance = 0.0f);
+    // `distance` picks the level of detail; `view` lets clusters be skipped.
+    void draw(int instances = 1, float distance = 0.0f, const View* view = nullptr);
     // Number of times the arrays were uploaded (tests check that nothing is rebuilt).
     int upload_count() const { return _upload_count; }
     bool empty() const { return _vertex_count_gpu == 0 && _arrays.positions.empty(); }
@@ -105,6 +134,11 @@ private:
     bool _has_normals = false, _has_uvs = false, _has_colors = false;
     int _base_index_count = -1;
     std::vector<Lod> _lods;
+    std::vector<Cluster> _clusters; // sorted by first
+    float _horizon_radius = 0.0f;
+    std::vector<std::pair<int, int>> _ranges;
+    std::vector<int> _draw_counts;
+    std::vector<const void*> _draw_offsets;
     GpuHandle _vao;
     GpuHandle _vbo;
     GpuHandle _ibo;

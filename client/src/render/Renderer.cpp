@@ -307,8 +307,21 @@ void Renderer::render(Scene& scene, Camera& camera, const QSize& target, double 
         set_common_uniforms(f, p, u, item.model, item.node->layers(), d.lights, instanced);
         if (type == RenderNode::Type::Mesh) {
             auto* node = static_cast<MeshNode*>(item.node);
-            if (node->mesh()->bind()) {
-                node->mesh()->draw(1, item.distance);
+            Mesh& mesh = *node->mesh();
+            if (mesh.bind()) {
+                if (mesh.has_clusters()) {
+                    // The camera and the frustum in the mesh's own frame, for skipping its hidden parts.
+                    Mesh::View view;
+                    view.camera = item.model.inverted().map(u.eye);
+                    for (size_t i = 0; i < view.planes.size(); ++i) {
+                        QVector4D p = frustum.planes[i] * item.model;
+                        const float len = p.toVector3D().length();
+                        view.planes[i] = len > 0 ? p / len : p;
+                    }
+                    mesh.draw(1, item.distance, &view);
+                } else {
+                    mesh.draw(1, item.distance);
+                }
                 ++_stats.draw_calls;
             }
         } else if (type == RenderNode::Type::MultiMesh) {

@@ -6,13 +6,34 @@
 #include <QDebug>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 
 namespace {
 
+struct Source {
+    QString vertex;
+    QString fragment;
+    QStringList switches;
+};
+
+QHash<QString, Source>& sources()
+{
+    static QHash<QString, Source> map;
+    return map;
+}
+
+// Keyed by name, or by name and switch values ("globe/earth#5").
 QHash<QString, std::shared_ptr<ShaderProgram>>& programs()
 {
     static QHash<QString, std::shared_ptr<ShaderProgram>> map;
     return map;
+}
+
+const QRegularExpression& switch_line()
+{
+    static const QRegularExpression re(QStringLiteral("^[ \\t]*#pragma[ \\t]+switch[ \\t]+([A-Za-z_][A-Za-z0-9_]*)[ \\t]*$"),
+                                       QRegularExpression::MultilineOption);
+    return re;
 }
 
 QString read_text(const QString& path, bool& ok)
@@ -22,11 +43,23 @@ QString read_text(const QString& path, bool& ok)
     return ok ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-} // namespace
-
-std::shared_ptr<ShaderProgram> ShaderLibrary::get(const QString& name)
+Source make_source(QString vertex, QString fragment)
 {
-    auto& map = programs();
+    Source s{std::move(vertex), std::move(fragment), {}};
+    for (const QString* text : {&s.vertex, &s.fragment}) {
+        auto it = switch_line().globalMatch(*text);
+        while (it.hasNext()) {
+            const QString name = it.next().captured(1);
+            if (!s.switches.contains(name))
+                s.switches << name;
+        }
+    }
+    return s;
+}
+
+const Source& source(const QString& name)
+{
+    auto& map = sources();
     auto it = map.find(name);
     if (it != map.end())
         return it.value();
@@ -40,12 +73,75 @@ std::shared_ptr<ShaderProgram> ShaderLibrary::get(const QString& name)
             qWarning().noquote() << QStringLiteral("ShaderLibrary: Shader '%1' nicht gefunden (%2.vert/.frag).")
                                         .arg(name, base);
     }
-    auto program = std::make_shared<ShaderProgram>(name, vs, fs);
-    map.insert(name, program);
-    return program;
+    return map.insert(name, make_source(vs, fs)).value();
+}
+
+// The switch lines as uniforms (no values given) or as constants.
+QString resolve(const QString& text, const QStringList& switches, const quint32* values)
+{
+    QString out;
+    out.reserve(text.size() + 64);
+    qsizetype pos = 0;
+    auto it = switch_line().globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(text).mid(pos, m.capturedStart() - pos);
+        const QString name = m.captured(1);
+        if (values) {
+            const bool on = (*values >> switches.indexOf(name)) & 1u;
+            out += QStringLiteral("const bool %1 = %2;").arg(name, on ? QStringLiteral("true") : QStringLiteral("false"));
+        } else {
+            out += QStringLiteral("uniform bool %1;").arg(name);
+        }
+        pos = m.capturedEnd();
+    }
+    out += QStringView(text).mid(pos);
+    return out;
+}
+
+std::shared_ptr<ShaderProgram> program(const QString& name, const quint32* values)
+{
+    const Source& s = source(name);
+    quint32 used = 0;
+    if (values)
+        used = *values & (s.switches.size() >= 32 ? ~0u : ((1u << s.switches.size()) - 1u));
+    const QString key = values ? name + QLatin1Char('#') + QString::number(used) : name;
+    auto& map = programs();
+    auto it = map.find(key);
+    if (it != map.end())
+        return it.value();
+    const quint32* v = values ? &used : nullptr;
+    auto p = std::make_shared<ShaderProgram>(name, resolve(s.vertex, s.switches, v), resolve(s.fragment, s.switches, v));
+    map.insert(key, p);
+    return p;
+}
+
+} // namespace
+
+std::shared_ptr<ShaderProgram> ShaderLibrary::get(const QString& name)
+{
+    return program(name, nullptr);
+}
+
+QStringList ShaderLibrary::switches(const QString& name)
+{
+    return source(name).switches;
+}
+
+std::shared_ptr<ShaderProgram> ShaderLibrary::get(const QString& name, quint32 switch_values)
+{
+    return program(name, &switch_values);
 }
 
 void ShaderLibrary::register_source(const QString& name, const QString& vertex, const QString& fragment)
 {
-    programs().insert(name, std::make_shared<ShaderProgram>(name, vertex, fragment));
+    sources().insert(name, make_source(vertex, fragment));
+    auto& map = programs();
+    const QString prefix = name + QLatin1Char('#');
+    for (auto it = map.begin(); it != map.end();) {
+        if (it.key() == name || it.key().startsWith(prefix))
+            it = map.erase(it);
+        else
+            ++it;
+    }
 }

@@ -1,6 +1,7 @@
 #include "MeshNode.h"
 #include "PrimitiveMeshes.h"
 #include "RenderNode.h"
+#include "SphereClusters.h"
 
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -105,4 +106,78 @@ TEST(Mesh, LevelOfDetailPicksTheIndexRangeByDistance)
     EXPECT_EQ(mesh.index_range(9.0f), std::make_pair(6, 3));
     mesh.set_arrays(a); // new geometry drops the levels
     EXPECT_EQ(mesh.index_range(9.0f), std::make_pair(0, 9));
+}
+
+TEST(Mesh, ClustersBehindTheHorizonOrOutsideTheViewAreSkipped)
+{
+    // Three small triangles on the unit sphere: facing +Z, facing −Z, and between +Z and +X.
+    const auto tri = [](QVector3D d) {
+        d.normalize();
+        const QVector3D side = QVector3D::crossProduct(d, QVector3D(0, 1, 0)).normalized() * 0.01f;
+        return std::array<QVector3D, 3>{d, (d + side).normalized(), (d + QVector3D(0, 0.01f, 0)).normalized()};
+    };
+    Mesh::Arrays a;
+    for (const QVector3D& d : {QVector3D(0, 0, 1), QVector3D(0, 0, -1), QVector3D(0.6f, 0, 0.8f)})
+        for (const QVector3D& p : tri(d))
+            a.positions.push_back(p);
+    a.indices = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    Mesh mesh(a);
+    std::vector<Mesh::Cluster> clusters;
+    for (int c = 0; c < 3; ++c)
+        clusters.push_back({c * 3, 3, a.positions[static_cast<size_t>(c * 3)], 0.02f,
+                            a.positions[static_cast<size_t>(c * 3)], 0.02f});
+    mesh.set_clusters(clusters, 1.0f);
+    ASSERT_TRUE(mesh.has_clusters());
+
+    Mesh::View view;
+    view.camera = {0, 0, 3};
+    view.planes.fill(QVector4D(0, 0, 1, 100)); // everything inside
+    using Ranges = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(mesh.visible_ranges(0, nullptr), (Ranges{{0, 9}}));
+    EXPECT_EQ(mesh.visible_ranges(0, &view), (Ranges{{0, 3}, {6, 3}})); // the far side is hidden
+    view.planes[0] = QVector4D(-1, 0, 0, 0.3f);                          // x <= 0.3 only
+    EXPECT_EQ(mesh.visible_ranges(0, &view), (Ranges{{0, 3}}));
+    view.camera = {0, 0, -3};
+    view.planes.fill(QVector4D(0, 0, 1, 100));
+    EXPECT_EQ(mesh.visible_ranges(0, &view), (Ranges{{3, 3}}));
+    view.camera = {0, 0, 0.5f}; // inside the sphere: no horizon to rely on
+    EXPECT_EQ(mesh.visible_ranges(0, &view), (Ranges{{0, 9}}));          // neighbours joined
+}
+
+TEST(SphereClusters, TrianglesAreGroupedByCellAndBoundedByTheirPoints)
+{
+    std::vector<QVector3D> positions;
+    std::vector<unsigned> indices = {99, 99, 99}; // a range that starts later
+    // Alternating triangles near +X and near −Y.
+    for (int i = 0; i < 6; ++i) {
+        const QVector3D d = i % 2 ? QVector3D(0, -1, 0.01f * i) : QVector3D(1, 0.01f * i, 0);
+        const unsigned base = static_cast<unsigned>(positions.size());
+        positions.push_back(d.normalized());
+        positions.push_back((d + QVector3D(0, 0, 0.01f)).normalized());
+        positions.push_back((d + QVector3D(0.01f, 0.01f, 0)).normalized());
+        indices.insert(indices.end(), {base, base + 1, base + 2});
+    }
+    const std::vector<unsigned> before = indices;
+    const auto clusters = SphereClusters::build(positions, indices, 3, 18, 4, 0.001f);
+    ASSERT_EQ(clusters.size(), 2u);
+    EXPECT_EQ(indices[0], 99u); // outside the range: untouched
+    int total = 0;
+    for (const Mesh::Cluster& c : clusters) {
+        total += c.count;
+        EXPECT_EQ(c.count, 9);
+        const QVector3D axis = c.direction;
+        for (int i = c.first; i < c.first + c.count; ++i) {
+            const QVector3D p = positions[indices[static_cast<size_t>(i)]];
+            // Every point of the cluster lies in its sphere and its cone, and on the same side.
+            EXPECT_LE((p - c.centre).length(), c.radius + 1e-5f);
+            EXPECT_GE(QVector3D::dotProduct(p.normalized(), axis), std::cos(c.cone_angle) - 1e-5f);
+            EXPECT_GT(QVector3D::dotProduct(p, axis), 0.9f);
+        }
+    }
+    EXPECT_EQ(total, 18);
+    // The same triangles, each still whole, in their original order within a cell.
+    EXPECT_EQ(std::vector<unsigned>(indices.begin() + 3, indices.begin() + 6),
+              std::vector<unsigned>(before.begin() + 3, before.begin() + 6));
+    EXPECT_EQ(std::vector<unsigned>(indices.begin() + 6, indices.begin() + 9),
+              std::vector<unsigned>(before.begin() + 9, before.begin() + 12));
 }

@@ -8,6 +8,7 @@
 #include "OffscreenRenderer.h"
 #include "PrimitiveMeshes.h"
 #include "Scene.h"
+#include "ShaderLibrary.h"
 #include "TexturePreloader.h"
 
 #include <QColor>
@@ -260,4 +261,42 @@ TEST(TexturePreloader, DecodedImagesAreTakenByTextureLoad)
     ASSERT_TRUE(again);
     EXPECT_EQ(static_cast<unsigned char>(again->bytes()[0]), 255);
     EXPECT_FALSE(Texture::load(missing));
+}
+
+TEST(Renderer, ShaderSwitchesPickAProgramWithTheValueCompiledIn)
+{
+    Fixture fx;
+    if (!fx.renderer.is_valid())
+        GTEST_SKIP() << "no OpenGL 3.3 context";
+    ShaderLibrary::register_source(QStringLiteral("test/switched"), QStringLiteral(R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_model_view_projection;
+void main() { gl_Position = u_model_view_projection * vec4(a_position, 1.0); }
+)"),
+                                   QStringLiteral(R"(#version 330 core
+#pragma switch red
+  #pragma switch blue
+out vec4 frag_color;
+void main() { frag_color = vec4(red ? 1.0 : 0.0, red || blue ? 0.0 : 1.0, blue ? 1.0 : 0.0, 1.0); }
+)"));
+    EXPECT_EQ(ShaderLibrary::switches(QStringLiteral("test/switched")), QStringList({"red", "blue"}));
+    auto material = Material::custom(QStringLiteral("test/switched"));
+    add_sphere(fx.scene, material);
+    EXPECT_EQ(at(fx.shot(), 128, 128), QColor(0, 255, 0)); // unset switches are false
+    ShaderProgram* plain = material->program();
+    material->set_parameter(QStringLiteral("red"), true);
+    EXPECT_EQ(at(fx.shot(), 128, 128), QColor(255, 0, 0));
+    ShaderProgram* red = material->program();
+    EXPECT_NE(red, plain);
+    EXPECT_EQ(red->uniform_location(QStringLiteral("red")), -1); // a constant, not a uniform
+    material->set_parameter(QStringLiteral("red"), false);
+    material->set_parameter(QStringLiteral("blue"), true);
+    EXPECT_EQ(at(fx.shot(), 128, 128), QColor(0, 0, 255));
+    material->set_parameter(QStringLiteral("blue"), false);
+    EXPECT_EQ(material->program(), plain); // each combination is made once
+
+    // Without values the switches are ordinary bool uniforms.
+    auto uniforms = ShaderLibrary::get(QStringLiteral("test/switched"));
+    ASSERT_TRUE(uniforms->use());
+    EXPECT_GE(uniforms->uniform_location(QStringLiteral("red")), 0);
 }
