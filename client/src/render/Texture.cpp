@@ -13,6 +13,18 @@ std::shared_ptr<Texture> Texture::from_image(const QImage& image, Filter filter,
 {
     if (image.isNull())
         return nullptr;
+    if (image.format() == QImage::Format_Grayscale8) {
+        // One channel read as grey (r = g = b, a = 1): a quarter of the memory,
+        // which a software rasteriser's texture reads feel most.
+        QByteArray bytes(image.width() * image.height(), Qt::Uninitialized);
+        for (int y = 0; y < image.height(); ++y)
+            memcpy(bytes.data() + static_cast<qsizetype>(y) * image.width(), image.constScanLine(y),
+                   static_cast<size_t>(image.width()));
+        auto t = from_bytes(image.width(), image.height(), 1, bytes, filter, wrap);
+        if (t)
+            t->_grey = true;
+        return t;
+    }
     const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
     QByteArray bytes(rgba.width() * rgba.height() * 4, Qt::Uninitialized);
     for (int y = 0; y < rgba.height(); ++y)
@@ -154,6 +166,10 @@ void Texture::_upload()
     } else {
         f->glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), _width, _height, 0, format,
                         GL_UNSIGNED_BYTE, _bytes.constData());
+    }
+    if (_grey) {
+        const GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, GL_ONE};
+        f->glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
     }
     GLint min_filter = GL_NEAREST;
     GLint mag_filter = GL_NEAREST;

@@ -19,7 +19,8 @@ public:
     enum class Filter { Nearest, Linear, LinearMipmap, LinearMipmapNearest };
     enum class Wrap { Repeat, Clamp, RepeatXClampY };
 
-    // An RGBA image (any QImage format; converted to 8-bit RGBA).
+    // An RGBA image (any QImage format; converted to 8-bit RGBA). An 8-bit
+    // greyscale image keeps its one channel, which shaders read as (g, g, g, 1).
     static std::shared_ptr<Texture> from_image(const QImage& image, Filter filter = Filter::LinearMipmap,
                                                Wrap wrap = Wrap::RepeatXClampY);
     // Raw 8-bit texels with 1, 2 or 4 channels, rows top-down, tightly packed.
@@ -67,6 +68,7 @@ private:
     QImage _shared_image; // texels read in place (an index raster), instead of _bytes
     QString _source_path;
     bool _keep_bytes = true;
+    bool _grey = false; // one channel, read as (r, r, r, 1)
     bool _dirty = true;
     GpuHandle _handle;
 };

@@ -300,3 +300,20 @@ void main() { frag_color = vec4(red ? 1.0 : 0.0, red || blue ? 0.0 : 1.0, blue ?
     ASSERT_TRUE(uniforms->use());
     EXPECT_GE(uniforms->uniform_location(QStringLiteral("red")), 0);
 }
+
+TEST(Renderer, GreyscaleImageKeepsOneChannelAndReadsAsGrey)
+{
+    Fixture fx;
+    if (!fx.renderer.is_valid())
+        GTEST_SKIP() << "no OpenGL 3.3 context";
+    QImage grey(8, 4, QImage::Format_Grayscale8);
+    grey.fill(QColor(90, 90, 90));
+    auto texture = Texture::from_image(grey, Texture::Filter::Linear);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->channels(), 1);
+    auto material = Material::unlit(Qt::white);
+    material->set_texture(QStringLiteral("albedo_texture"), texture);
+    material->set_parameter(QStringLiteral("use_texture"), true);
+    add_sphere(fx.scene, material);
+    EXPECT_EQ(at(fx.shot(), 128, 128), QColor(90, 90, 90)); // not red only, and opaque
+}
