@@ -7,7 +7,7 @@
 #
 # creates vt_<name> and, if <folder>/tests has sources, test_<name>.
 
-set(VELTRION_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+set(VELTRION_WARNINGS -Wall -Wextra -Wpedantic)
 
 function(veltrion_module name)
   cmake_parse_arguments(M "GUI_TESTS;NEEDS_SERVER" "DIR" "DEPENDS;TEST_DEPENDS" ${ARGN})

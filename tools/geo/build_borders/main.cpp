@@ -209,7 +209,10 @@ int main(int argc, char** argv) {
         return NONE;
     };
 
-    RibbonMeshWriter::Block land{0}, disputed{1}, coastline{2};
+    RibbonMeshWriter::Block land, disputed, coastline;
+    land.kind = 0;
+    disputed.kind = 1;
+    coastline.kind = 2;
     LineStats s_land, s_disp, s_coast;
     say(QStringLiteral("chaining %1 polygon edges ...").arg(edges.edges().size()));
     add_lines(land, edges.chains([&](const SharedEdgeFinder::Edge& e) { return classify(e) == LAND_EDGE; }), tolerance, s_land);
