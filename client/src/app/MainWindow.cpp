@@ -35,8 +35,11 @@ void MainWindow::set_scene(QWidget* scene)
         scene->setFocus();
     }
     if (old) {
+        // The switch may come from a button or a frame callback of the old
+        // scene itself: it goes away once that handler has returned.
         _stack->removeWidget(old);
-        delete old;
+        old->hide();
+        old->deleteLater();
     }
     Q_EMIT scene_changed(scene);
 }

@@ -22,7 +22,8 @@ public:
 
     static MainWindow* instance();
 
-    // Takes ownership of `scene` and deletes the previous one.
+    // Takes ownership of `scene` and destroys the previous one as soon as
+    // control returns to the event loop.
     void set_scene(QWidget* scene);
     QWidget* scene() const { return _scene; }
 
