@@ -51,7 +51,8 @@ void main() {
     }
     float mu = dot(dir, sun);
     float phase = 0.75 * (1.0 + mu * mu);
-    float mie = 0.35 * pow(max(mu, 0.0), 12.0);
+    float mu2 = max(mu, 0.0) * max(mu, 0.0), mu4 = mu2 * mu2;
+    float mie = 0.35 * mu4 * mu4 * mu4; // the power 12
     vec3 color = sum * (RAYLEIGH * phase + vec3(mie)) * 26.0;
     color = 1.0 - exp(-color);
     frag_color = vec4(color, 1.0);

@@ -17,7 +17,8 @@ void main() {
     vec3 sun_color = mix(vec3(1.0, 0.6, 0.4), vec3(1.0), smoothstep(0.0, 0.3, ndl));
     // Clouds seen edge-on near the limb look denser.
     vec3 view = normalize(u_camera_position_local - v_local);
-    float edge = 1.0 + 0.6 * pow(1.0 - max(dot(n, view), 0.0), 3.0);
+    float facing = 1.0 - max(dot(n, view), 0.0);
+    float edge = 1.0 + 0.6 * facing * facing * facing;
     vec3 color = sun_color * (light * 1.02 + 0.01);
     float alpha = clamp(cover * 0.88 * edge, 0.0, 0.95) * mix(0.35, 1.0, smoothstep(-0.2, 0.1, ndl));
     if (alpha < 0.004) discard; // clear sky: nothing to blend

@@ -52,8 +52,6 @@ int country_at(vec2 uv, ivec2 size) {
     return int(rg.r * 255.0 + 0.5) + 256 * int(rg.g * 255.0 + 0.5);
 }
 
-vec2 wrap_delta(vec2 d) { return vec2(d.x - floor(d.x + 0.5), d.y); }
-
 // Distance in pixels to the nearest line of a grid with the given spacing (degrees).
 float grid_px(float deg, float spacing, float deg_per_px) {
     float d = abs(deg - spacing * floor(deg / spacing + 0.5));
@@ -62,17 +60,18 @@ float grid_px(float deg, float spacing, float deg_per_px) {
 
 void main() {
     vec3 n = normalize(v_local);
-    vec3 sun = normalize(sun_direction);
+    vec3 sun = sun_direction; // normalised by the globe
     vec3 view = normalize(u_camera_position_local - v_local);
 
-    // Equirectangular coordinates computed per fragment, so the id raster is
-    // read exactly at this point (the mesh's interpolated uv is used for the
-    // filtered maps, whose seams it already handles).
-    float lat = asin(clamp(n.y, -1.0, 1.0));
-    float lon = atan(-n.x, -n.z);
-    vec2 uv_exact = vec2(lon / (2.0 * PI) + 0.5, 0.5 - lat / PI);
-    vec2 uv_dx = wrap_delta(dFdx(uv_exact));
-    vec2 uv_dy = wrap_delta(dFdy(uv_exact));
+    // Equirectangular coordinates: the mesh's interpolated ones. Within a
+    // triangle of the 256 x 128 sphere they stray from the exact ones by a few
+    // thousandths of a degree, a tenth of an id texel, and cost no asin and
+    // atan per fragment; the mesh's seam column keeps their derivatives smooth.
+    vec2 uv_exact = v_uv;
+    float lat = (0.5 - v_uv.y) * PI;
+    float lon = (v_uv.x - 0.5) * 2.0 * PI;
+    vec2 uv_dx = dFdx(uv_exact);
+    vec2 uv_dy = dFdy(uv_exact);
 
     // Tangent frame: east and north at this point.
     vec3 east = length(n.xz) > 1e-5 ? normalize(vec3(n.z, 0.0, -n.x)) : vec3(1.0, 0.0, 0.0);
@@ -150,8 +149,12 @@ void main() {
         if (water > 0.01) {
             vec3 h = normalize(sun + view);
             float ndh = max(dot(n, h), 0.0);
-            float spec = pow(ndh, 160.0) * 0.55 + pow(ndh, 14.0) * 0.05;
-            float fresnel = 0.04 + 0.96 * pow(1.0 - max(dot(n, view), 0.0), 5.0);
+            // Whole powers by multiplication: exact, and far cheaper than pow() in software.
+            float n2 = ndh * ndh, n4 = n2 * n2, n8 = n4 * n4, n16 = n8 * n8, n32 = n16 * n16;
+            float n128 = n32 * n32 * n32 * n32;
+            float spec = n128 * n32 * 0.55 + n8 * n4 * n2 * 0.05;
+            float f1 = 1.0 - max(dot(n, view), 0.0), f2 = f1 * f1;
+            float fresnel = 0.04 + 0.96 * f2 * f2 * f1;
             color += sun_color * water * day * cloud_shadow * (spec + fresnel * 0.08);
         }
     }
@@ -190,7 +193,8 @@ void main() {
     else if (coast) color = mix(color, vec3(0.7, 0.85, 1.0) * max(light, 0.4), 0.35);
 
     // Haze of the atmosphere over the lit limb.
-    float rim = pow(1.0 - max(dot(n, view), 0.0), 2.5);
+    float rim_base = 1.0 - max(dot(n, view), 0.0);
+    float rim = rim_base * rim_base * sqrt(rim_base); // the power 2.5
     color += HAZE * rim * 0.55 * smoothstep(-0.15, 0.4, ndl_geo);
 
     frag_color = vec4(color, 1.0);

@@ -143,6 +143,28 @@ TEST(GlobeRender, AtmosphereGlowsAroundTheLitLimbOnly)
     EXPECT_LT(brightness(img, QPoint(2, 2)), 10); // space stays black
 }
 
+TEST(GlobeRender, CloudsCoverTheDiscOnlyWhileShown)
+{
+    GlobeScene s([](ClientDir& c) {
+        c.add_texture(QStringLiteral("earth_day.jpg"), QColor(40, 90, 40));
+        c.add_texture(QStringLiteral("earth_clouds.jpg"), Qt::white);
+    });
+    if (!s.renderer.is_valid())
+        GTEST_SKIP() << "no OpenGL 3.3 context";
+    ASSERT_NE(s.globe->cloud_sphere(), nullptr);
+    s.globe->set_sun_direction(GeoMath::lat_lon_to_vector(0, 0));
+    s.look_from(0, 0, 6000);
+    // Off the glint at the centre: dense cloud is nearly white; without it the green ground shows.
+    const QPoint p = s.screen_of(20, -20);
+    const QColor cloudy(s.shot().pixel(p));
+    EXPECT_GT(cloudy.red() + cloudy.green() + cloudy.blue(), 550);
+    EXPECT_LT(std::abs(cloudy.red() - cloudy.green()), 30);
+    s.globe->set_clouds_near(true);
+    const QColor clear(s.shot().pixel(p));
+    EXPECT_GT(clear.green(), clear.red() + 30);
+    EXPECT_LT(clear.red() + clear.green() + clear.blue(), cloudy.red() + cloudy.green() + cloudy.blue() - 200);
+}
+
 TEST(GlobeRender, PlainSurfaceWithGraticuleWithoutTextures)
 {
     GlobeScene s;
