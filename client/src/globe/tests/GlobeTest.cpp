@@ -174,6 +174,15 @@ TEST(Globe, RunTimeChangesOnlySetParameters)
     globe->set_country_palette(QImage(), 0.0);
     EXPECT_DOUBLE_EQ(earth.parameter(QStringLiteral("overlay_strength")).toDouble(), 0.0);
     EXPECT_TRUE(earth.parameter(QStringLiteral("use_countries")).toBool());
+    // The shader looks countries up while a palette shows or a country is highlighted.
+    const auto tint = [&earth] { return earth.parameter(QStringLiteral("use_country_tint")).toBool(); };
+    EXPECT_TRUE(tint());
+    globe->set_selected_country(0);
+    EXPECT_TRUE(tint()); // still hovered
+    globe->set_hovered_country(0);
+    EXPECT_FALSE(tint());
+    globe->set_country_palette(palette, 0.7);
+    EXPECT_TRUE(tint());
     for (RenderNode* child : globe->children()) {
         if (auto* m = qobject_cast<MeshNode*>(child)) {
             EXPECT_EQ(m->mesh()->upload_count(), 0); // nothing was rebuilt (nor drawn yet)
