@@ -9,9 +9,31 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <optional>
 #include <utility>
 
 namespace {
+
+// The country, value and year of one row of a country-year table; nothing
+// when any of them is missing or not a number.
+struct CountryYearValue {
+    QString code;
+    double value;
+    int year;
+};
+
+std::optional<CountryYearValue> country_year_value(const CsvTable& csv, int row, const QString& value_column)
+{
+    bool value_ok = false;
+    bool year_ok = false;
+    CountryYearValue v{csv.cell(row, QStringLiteral("ne_adm0_a3")),
+                       csv.cell(row, value_column).toDouble(&value_ok),
+                       csv.cell(row, QStringLiteral("year")).toInt(&year_ok)};
+    if (!value_ok || !year_ok || v.code.isEmpty())
+        return std::nullopt;
+    return v;
+}
+
 
 bool require_columns(const CsvTable& csv, const QStringList& columns, const QString& file, QString* error)
 {
@@ -95,20 +117,16 @@ bool RawSourceReader::read_wdi(FigureTable& table, QString* error) const
         || !require_columns(csv, {"ne_adm0_a3", "indicator", "indicator_name", "year", "value"}, file, error))
         return false;
     for (int r = 0; r < csv.row_count(); ++r) {
-        bool value_ok = false;
-        bool year_ok = false;
-        const double value = csv.cell(r, "value").toDouble(&value_ok);
-        const int year = csv.cell(r, "year").toInt(&year_ok);
-        const QString code = csv.cell(r, "ne_adm0_a3");
-        if (!value_ok || !year_ok || code.isEmpty())
+        const auto row = country_year_value(csv, r, QStringLiteral("value"));
+        if (!row)
             continue;
         Figure f;
-        f.value = value;
-        f.year = year;
+        f.value = row->value;
+        f.year = row->year;
         f.source = source_name::WDI;
         f.cls = class_of_indicator_name(csv.cell(r, "indicator_name"));
         f.indicator = csv.cell(r, "indicator");
-        table.add(code, QStringLiteral("WDI:") + f.indicator, f);
+        table.add(row->code, QStringLiteral("WDI:") + f.indicator, f);
     }
     return true;
 }
@@ -121,21 +139,17 @@ bool RawSourceReader::read_wgi(FigureTable& table, QString* error) const
         || !require_columns(csv, {"ne_adm0_a3", "indicator", "indicator_name", "year", "estimate"}, file, error))
         return false;
     for (int r = 0; r < csv.row_count(); ++r) {
-        bool value_ok = false;
-        bool year_ok = false;
-        const double value = csv.cell(r, "estimate").toDouble(&value_ok);
-        const int year = csv.cell(r, "year").toInt(&year_ok);
-        const QString code = csv.cell(r, "ne_adm0_a3");
-        if (!value_ok || !year_ok || code.isEmpty())
+        const auto row = country_year_value(csv, r, QStringLiteral("estimate"));
+        if (!row)
             continue;
         Figure f;
-        f.value = value;
-        f.year = year;
+        f.value = row->value;
+        f.year = row->year;
         f.source = source_name::WGI;
         // The governance indicators are estimates of an unobserved quality, with a standard error.
         f.cls = class_of_indicator_name(csv.cell(r, "indicator_name"));
         f.indicator = csv.cell(r, "indicator");
-        table.add(code, QStringLiteral("WGI:") + f.indicator, f);
+        table.add(row->code, QStringLiteral("WGI:") + f.indicator, f);
     }
     return true;
 }
@@ -154,20 +168,16 @@ bool RawSourceReader::read_sipri(FigureTable& table, QString* error) const
         const QString indicator = csv.cell(r, "indicator");
         if (!titles.contains(indicator))
             continue;
-        bool value_ok = false;
-        bool year_ok = false;
-        const double value = csv.cell(r, "value").toDouble(&value_ok);
-        const int year = csv.cell(r, "year").toInt(&year_ok);
-        const QString code = csv.cell(r, "ne_adm0_a3");
-        if (!value_ok || !year_ok || code.isEmpty())
+        const auto row = country_year_value(csv, r, QStringLiteral("value"));
+        if (!row)
             continue;
         Figure f;
-        f.value = value;
-        f.year = year;
+        f.value = row->value;
+        f.year = row->year;
         f.source = source_name::SIPRI;
         f.cls = QStringLiteral("verified");
         f.indicator = titles.value(indicator);
-        table.add(code, QStringLiteral("SIPRI:") + indicator, f);
+        table.add(row->code, QStringLiteral("SIPRI:") + indicator, f);
     }
     return true;
 }
