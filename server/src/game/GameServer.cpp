@@ -464,11 +464,11 @@ QString GameServer::_command(Session& s, const QString& type, const QJsonObject&
     if (type == QLatin1String("subscribe_country"))
         return _cmd_subscribe(s, args);
     if (type == QLatin1String("set_taxes"))
-        return _cmd_taxes(s, args);
+        return _cmd_policy(s, args, &PolicyCommands::set_taxes);
     if (type == QLatin1String("set_budget"))
-        return _cmd_budget(s, args);
+        return _cmd_policy(s, args, &PolicyCommands::set_budget);
     if (type == QLatin1String("set_repression"))
-        return _cmd_repression(s, args);
+        return _cmd_policy(s, args, &PolicyCommands::set_repression);
     if (type == QLatin1String("move_unit"))
         return _cmd_move(s, args);
     if (type == QLatin1String("save")) {
@@ -618,34 +618,12 @@ QString GameServer::_may_govern(const Session& s, const QJsonObject& args, Count
     return {};
 }
 
-QString GameServer::_cmd_taxes(Session& s, const QJsonObject& args)
+QString GameServer::_cmd_policy(Session& s, const QJsonObject& args, PolicyLever lever)
 {
     CountryState* c = nullptr;
     QString err = _may_govern(s, args, c);
     if (err.isEmpty())
-        err = PolicyCommands::set_taxes(*c, args);
-    if (err.isEmpty())
-        _country_changed(*c);
-    return err;
-}
-
-QString GameServer::_cmd_budget(Session& s, const QJsonObject& args)
-{
-    CountryState* c = nullptr;
-    QString err = _may_govern(s, args, c);
-    if (err.isEmpty())
-        err = PolicyCommands::set_budget(*c, args);
-    if (err.isEmpty())
-        _country_changed(*c);
-    return err;
-}
-
-QString GameServer::_cmd_repression(Session& s, const QJsonObject& args)
-{
-    CountryState* c = nullptr;
-    QString err = _may_govern(s, args, c);
-    if (err.isEmpty())
-        err = PolicyCommands::set_repression(*c, args);
+        err = lever(*c, args);
     if (err.isEmpty())
         _country_changed(*c);
     return err;

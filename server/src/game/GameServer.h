@@ -72,9 +72,9 @@ private:
     QString _cmd_pause(const QJsonObject& args);
     QString _cmd_speed(const QJsonObject& args);
     QString _cmd_subscribe(Session& s, const QJsonObject& args);
-    QString _cmd_taxes(Session& s, const QJsonObject& args);
-    QString _cmd_budget(Session& s, const QJsonObject& args);
-    QString _cmd_repression(Session& s, const QJsonObject& args);
+    // A lever of the own country's policy (taxes, budget, repression).
+    using PolicyLever = QString (*)(CountryState& country, const QJsonObject& args);
+    QString _cmd_policy(Session& s, const QJsonObject& args, PolicyLever lever);
     QString _cmd_move(Session& s, const QJsonObject& args);
 
     QString _may_govern(const Session& s, const QJsonObject& args, CountryState*& out);
