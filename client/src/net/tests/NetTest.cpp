@@ -3,6 +3,7 @@
 #include "Net.h"
 #include "TestPeer.h"
 #include "TestSupport.h"
+#include "WarningCatcher.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -16,32 +17,6 @@ using testpeer::step_until;
 
 namespace {
 
-// Collects the warnings written while it lives.
-class WarningCatcher {
-public:
-    WarningCatcher()
-    {
-        current() = this;
-        _previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-            if (type == QtWarningMsg && current())
-                current()->warnings << text;
-        });
-    }
-    ~WarningCatcher()
-    {
-        qInstallMessageHandler(_previous);
-        current() = nullptr;
-    }
-    QStringList warnings;
-
-private:
-    static WarningCatcher*& current()
-    {
-        static WarningCatcher* c = nullptr;
-        return c;
-    }
-    QtMessageHandler _previous;
-};
 
 struct NetTest : ::testing::Test {
     FrameDriver driver;

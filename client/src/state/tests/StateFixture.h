@@ -8,37 +8,12 @@
 #include "FrameDriver.h"
 #include "GameState.h"
 #include "Net.h"
+#include "WarningCatcher.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
-// Collects the warnings written while it lives.
-class WarningCatcher {
-public:
-    WarningCatcher()
-    {
-        current() = this;
-        _previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-            if (type == QtWarningMsg && current())
-                current()->warnings << text;
-        });
-    }
-    ~WarningCatcher()
-    {
-        qInstallMessageHandler(_previous);
-        current() = nullptr;
-    }
-    QStringList warnings;
-
-private:
-    static WarningCatcher*& current()
-    {
-        static WarningCatcher* c = nullptr;
-        return c;
-    }
-    QtMessageHandler _previous;
-};
 
 inline const QString KILL_WARNING =
     QStringLiteral("Lokaler Server reagiert nicht – wird beendet (letzte Minute evtl. nicht gespeichert)");
