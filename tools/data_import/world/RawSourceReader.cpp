@@ -111,45 +111,36 @@ QString RawSourceReader::path(const QString& file) const
 
 bool RawSourceReader::read_wdi(FigureTable& table, QString* error) const
 {
-    const QString file = path(QStringLiteral("wdi_2015-latest.csv"));
-    CsvTable csv;
-    if (!csv.load(file, error)
-        || !require_columns(csv, {"ne_adm0_a3", "indicator", "indicator_name", "year", "value"}, file, error))
-        return false;
-    for (int r = 0; r < csv.row_count(); ++r) {
-        const auto row = country_year_value(csv, r, QStringLiteral("value"));
-        if (!row)
-            continue;
-        Figure f;
-        f.value = row->value;
-        f.year = row->year;
-        f.source = source_name::WDI;
-        f.cls = class_of_indicator_name(csv.cell(r, "indicator_name"));
-        f.indicator = csv.cell(r, "indicator");
-        table.add(row->code, QStringLiteral("WDI:") + f.indicator, f);
-    }
-    return true;
+    return read_world_bank_table(table, QStringLiteral("wdi_2015-latest.csv"), QStringLiteral("value"),
+                                 source_name::WDI, QStringLiteral("WDI:"), error);
 }
 
 bool RawSourceReader::read_wgi(FigureTable& table, QString* error) const
 {
-    const QString file = path(QStringLiteral("wgi_2024update_2019-2023.csv"));
+    // The governance indicators are estimates of an unobserved quality, with a standard error.
+    return read_world_bank_table(table, QStringLiteral("wgi_2024update_2019-2023.csv"), QStringLiteral("estimate"),
+                                 source_name::WGI, QStringLiteral("WGI:"), error);
+}
+
+bool RawSourceReader::read_world_bank_table(FigureTable& table, const QString& file_name, const QString& value_column,
+                                            const QString& source, const QString& key_prefix, QString* error) const
+{
+    const QString file = path(file_name);
     CsvTable csv;
     if (!csv.load(file, error)
-        || !require_columns(csv, {"ne_adm0_a3", "indicator", "indicator_name", "year", "estimate"}, file, error))
+        || !require_columns(csv, {"ne_adm0_a3", "indicator", "indicator_name", "year", value_column}, file, error))
         return false;
     for (int r = 0; r < csv.row_count(); ++r) {
-        const auto row = country_year_value(csv, r, QStringLiteral("estimate"));
+        const auto row = country_year_value(csv, r, value_column);
         if (!row)
             continue;
         Figure f;
         f.value = row->value;
         f.year = row->year;
-        f.source = source_name::WGI;
-        // The governance indicators are estimates of an unobserved quality, with a standard error.
+        f.source = source;
         f.cls = class_of_indicator_name(csv.cell(r, "indicator_name"));
         f.indicator = csv.cell(r, "indicator");
-        table.add(row->code, QStringLiteral("WGI:") + f.indicator, f);
+        table.add(row->code, key_prefix + f.indicator, f);
     }
     return true;
 }

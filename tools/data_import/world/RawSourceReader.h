@@ -32,6 +32,10 @@ public:
 
 private:
     QString path(const QString& file) const;
+    // A World Bank country-year table (WDI, WGI): one figure per row, keyed
+    // by `key_prefix` + indicator code.
+    bool read_world_bank_table(FigureTable& table, const QString& file_name, const QString& value_column,
+                               const QString& source, const QString& key_prefix, QString* error) const;
 
     QString _stats_dir;
     QDate _start;
