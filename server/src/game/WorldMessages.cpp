@@ -274,5 +274,6 @@ QJsonObject WorldMessages::country_economy(const World& world, const CountryStat
                                                     {QStringLiteral("unit_cost_usd"), costs},
                                                     {QStringLiteral("counts"), counts}});
     d.insert(QLatin1String("diplomacy"), QJsonObject{{QStringLiteral("relations"), QJsonObject()}});
+    d.insert(QLatin1String("history"), world.history().to_json(c.code));
     return d;
 }

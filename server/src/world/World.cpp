@@ -21,7 +21,11 @@ QString alliance_key(const QString& a, const QString& b)
 }
 } // namespace
 
-World::World(const StaticWorld& geo) : _geo(geo) {}
+World::World(const StaticWorld& geo)
+    : _geo(geo)
+    , _start_date(QDate::fromString(geo.start_date, Qt::ISODate))
+{
+}
 
 void World::init_start()
 {
@@ -45,6 +49,8 @@ void World::init_start()
     }
     _pick_majors();
     _create_starting_forces();
+    _history.clear();
+    _history.sample(0, _countries);
 }
 
 void World::_pick_majors()
@@ -276,6 +282,8 @@ DayResult World::step_day()
                                             QStringLiteral("Wahl in %1: Die Regierung bleibt im Amt.").arg(c.name), c.code));
         _news(c, before, out);
     }
+    if (CountryHistory::is_month_start(_start_date, _day))
+        _history.sample(_day, _countries);
     for (auto& [id, u] : _units)
         _march(u, out);
     for (const WorldEvent& e : out.events)
@@ -306,6 +314,7 @@ QJsonObject World::to_save_json() const
     for (const QString& k : _alliances)
         allies.push_back(k);
     o.insert(QLatin1String("alliances"), allies);
+    o.insert(QLatin1String("history"), _history.to_save_json());
     return o;
 }
 
@@ -358,5 +367,9 @@ bool World::load_save_json(const QJsonObject& save, QString& error)
     for (const QJsonValue& v : json::arr(save, QLatin1StringView("alliances")))
         if (v.isString())
             _alliances.insert(v.toString());
+    // Saves from before the history start their course on the day they resume.
+    _history.load_save_json(json::obj(save, QLatin1StringView("history")));
+    if (_history.isEmpty())
+        _history.sample(_day, _countries);
     return true;
 }

@@ -3,11 +3,13 @@
 // news, advanced one game day at a time. Owns no sockets and no timers; the
 // game server drives it and publishes what changed.
 
+#include "CountryHistory.h"
 #include "CountryState.h"
 #include "StaticWorld.h"
 #include "Unit.h"
 #include "WorldEvent.h"
 
+#include <QDate>
 #include <QHash>
 #include <QJsonObject>
 #include <QSet>
@@ -50,6 +52,9 @@ public:
     bool has_access(const QString& mover, const QString& territory) const;
     void set_allies(const QString& a, const QString& b, bool allied);
 
+    // The monthly course of every country's key figures.
+    const CountryHistory& history() const { return _history; }
+
     const QVector<WorldEvent>& recent_events() const { return _events; }
     void add_event(const WorldEvent& e);
     WorldEvent make_event(const QString& kind, int severity, const QString& text, const QString& country = {},
@@ -79,4 +84,6 @@ private:
     QVector<WorldEvent> _events;
     QSet<QString> _majors;
     QSet<QString> _alliances;   // "AAA|BBB" with the codes sorted
+    QDate _start_date;          // of day 0
+    CountryHistory _history;
 };
