@@ -2,6 +2,9 @@
 
 #include "AudioBuses.h"
 #include "GameSettings.h"
+#include "UiTheme.h"
+
+#include <QApplication>
 
 namespace {
 UiThemeRoot* g_instance = nullptr;
@@ -14,6 +17,9 @@ UiThemeRoot::UiThemeRoot(QObject* parent)
         g_instance = this;
 
     GameSettings::load_all();
+    // The look for every control of every scene.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        UiTheme::install();
     // Bus 0 is the master bus; the players of effects and music sit on these two.
     AudioBuses::instance()->add_bus(QString::fromLatin1(EFFECTS_BUS));
     AudioBuses::instance()->add_bus(QString::fromLatin1(MUSIC_BUS));
