@@ -34,7 +34,7 @@ int main(int argc, char** argv)
     args.removeFirst();
     QString error;
     bool help = false;
-    const std::optional<ServerOptions> options = ServerOptions::parse(args, error, help);
+    std::optional<ServerOptions> options = ServerOptions::parse(args, error, help);
     if (help) {
         if (error == QLatin1String("version"))
             std::printf("veltriond %s\n", VELTRION_VERSION);
@@ -42,6 +42,8 @@ int main(int argc, char** argv)
             std::printf("%s", qPrintable(ServerOptions::usage()));
         return 0;
     }
+    if (options && !ServerOptions::read_instance(qEnvironmentVariable(ServerOptions::INSTANCE_ENV), *options, error))
+        options.reset();
     if (!options) {
         std::fprintf(stderr, "veltriond: %s\n", qPrintable(error));
         std::fprintf(stderr, "Run 'veltriond -help' for the list of options.\n");

@@ -23,6 +23,8 @@ Application::Application(const QStringList& args, QObject* parent)
     _net = std::make_unique<Net>(_driver.get());
     _state = std::make_unique<GameState>(_net.get());
     _local_server = std::make_unique<LocalServer>(_net.get(), _state.get());
+    // The launcher reads the player's settings through the one store.
+    _local_server->set_settings_reader(&GameSettings::value);
     _theme = std::make_unique<UiThemeRoot>();
     _window = std::make_unique<MainWindow>();
     // Every request to end the program stops a running local server first.

@@ -462,6 +462,8 @@ void GameScene::_apply_graphics()
 void GameScene::apply_settings()
 {
     _globe->set_show_clouds(GameSettings::boolean(QStringLiteral("clouds"), true));
+    // A changed quality reaches the running view (multisampling, render scale).
+    _view->set_quality(GameSettings::msaa_samples(), GameSettings::render_scale());
 }
 
 void GameScene::_update_sun()

@@ -62,11 +62,12 @@ qint64 Net::send_command(const QString& type, const QJsonObject& args)
     return seq;
 }
 
-void Net::connect_to(const QString& url)
+void Net::connect_to(const QString& url, const QString& expected_instance)
 {
     if (_socket)
         _discard_socket(false);
     _url = url;
+    _expected_instance = expected_instance;
     _enabled = true;
     _reconnect_delay = RECONNECT_MIN_S;
     _last_error.clear();
@@ -256,6 +257,14 @@ void Net::handle_packet(const QByteArray& frame)
     }
     const Envelope& e = *decoded;
     if (e.type == QLatin1String("welcome")) {
+        if (!_expected_instance.isEmpty() && json::str(e.payload, key("instance")) != _expected_instance) {
+            // Another program's server on this address: nothing of its world
+            // may reach the client, and no command may reach it.
+            _last_error = QStringLiteral("Fremder Server unter %1").arg(_url);
+            qWarning().noquote() << QStringLiteral("Net: %1 – Verbindung getrennt").arg(_last_error);
+            _drop_connection();
+            return;
+        }
         _session_id = json::str(e.payload, key("session"));
         _reconnect_delay = RECONNECT_MIN_S;
         _set_state(ONLINE);

@@ -56,7 +56,13 @@ public:
     qint64 send_command(const QString& type, const QJsonObject& args = {});
 
     // Drops any socket, points at `url`, enables reconnecting and tries at once.
-    void connect_to(const QString& url);
+    // With `expected_instance`, only a server whose "welcome" carries that
+    // "instance" is accepted (the local server this client started); any
+    // other is dropped before it is ONLINE and before any of its messages
+    // reach a listener.
+    void connect_to(const QString& url, const QString& expected_instance = {});
+    // The instance the current target must name in its welcome; empty = any.
+    const QString& expected_instance() const { return _expected_instance; }
     // Closes with 1000 "Client beendet" and stops reconnecting until connect_to().
     void disconnect_from_server();
 
@@ -88,6 +94,7 @@ private:
 
     FrameDriver* _driver;
     QString _url;
+    QString _expected_instance;
     State _state = OFFLINE;
     QString _session_id;
     QString _last_error;

@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QRandomGenerator>
+#include <QTcpServer>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -102,9 +105,18 @@ QString LocalServer::new_game_name(const QDateTime& now)
 
 QVariant LocalServer::_setting(const QString& key, const QVariant& fallback) const
 {
-    IniFile settings;
-    settings.load(AppPaths::user_file(QString::fromLatin1(SETTINGS_FILE)));
-    return settings.value(QStringLiteral("game"), key, fallback);
+    const QVariant v = _settings ? _settings(key) : QVariant();
+    return v.isValid() ? v : fallback;
+}
+
+quint16 LocalServer::_free_port()
+{
+    // The system picks a port nobody uses; it is free again a moment later,
+    // for the child to take.
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
 }
 
 QStringList LocalServer::arguments(const QString& game_name) const
@@ -198,10 +210,21 @@ void LocalServer::_launch(const QString& game_name, StartDone done)
         return;
     }
     QDir().mkpath(saves_dir());
+    const quint16 port = _fixed_port ? _fixed_port : _free_port();
+    if (port == 0) {
+        done(QStringLiteral("Kein freier Port für den lokalen Server"));
+        return;
+    }
+    _port = port;
+    const QString instance = QString::number(QRandomGenerator::system()->generate64(), 16)
+        + QString::number(QRandomGenerator::system()->generate64(), 16);
 
     auto* process = new QProcess(this);
     process->setProgram(p.exe);
     process->setArguments(arguments(game_name));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(INSTANCE_ENV), instance);
+    process->setProcessEnvironment(env);
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->setStandardInputFile(QProcess::nullDevice());
 #ifdef Q_OS_WIN
@@ -221,7 +244,7 @@ void LocalServer::_launch(const QString& game_name, StartDone done)
         process->deleteLater();
         (*shared_done)(QStringLiteral("Server konnte nicht gestartet werden: %1").arg(exe));
     };
-    auto succeed = [this, process, answered, shared_done, game_name, fail] {
+    auto succeed = [this, process, answered, shared_done, game_name, instance, fail] {
         if (*answered)
             return;
         if (process->processId() <= 0) {
@@ -232,9 +255,10 @@ void LocalServer::_launch(const QString& game_name, StartDone done)
         _pid = process->processId();
         _process = process;
         _game_name = game_name;
+        _instance = instance;
         _record_last_game(game_name);
         if (_net)
-            _net->connect_to(url());
+            _net->connect_to(url(), _instance);
         (*shared_done)(QString());
     };
     connect(process, &QProcess::started, this, succeed);
@@ -262,7 +286,10 @@ void LocalServer::_record_last_game(const QString& game_name) const
 
 // --- Stop ------------------------------------------------------------------------
 
-bool LocalServer::_net_on_local() const { return _net && _net->url() == url(); }
+bool LocalServer::_net_on_local() const
+{
+    return _net && !_instance.isEmpty() && _net->url() == url() && _net->expected_instance() == _instance;
+}
 
 void LocalServer::_run_stop(std::function<void()> done)
 {
@@ -311,7 +338,7 @@ void LocalServer::_finish_stop(std::function<void()> done)
 
 qint64 LocalServer::save_now()
 {
-    if (!is_running() || !_net || !_net->is_online())
+    if (!is_running() || !_net || !_net->is_online() || !_net_on_local())
         return 0;
     return _net->send_command(QStringLiteral("save"));
 }

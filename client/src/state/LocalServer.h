@@ -7,6 +7,11 @@
 // server is always shut down before the client ends. The server is told this
 // client's process id ("-parent-pid") and ends by itself when the client dies.
 //
+// Every start takes a free loopback port of its own, so that two games on one
+// machine never meet, and hands the child a random instance text in its
+// environment (VELTRIOND_INSTANCE) that its "welcome" echoes: Net accepts
+// only that server, and "save" and "shutdown" go only to it.
+//
 // Waiting (for an earlier server to stop, for the process to start, for it
 // to exit) never blocks: the routine resumes on frame-driver timers and on the
 // process's signals, and reports through its continuation.
@@ -28,7 +33,6 @@ class QProcess;
 class LocalServer : public QObject {
     Q_OBJECT
 public:
-    static constexpr quint16 PORT = 8790;
     static constexpr const char* SETTINGS_FILE = "settings.cfg";
     static constexpr int STOP_TIMEOUT_MS = 8000;
     static constexpr double STOP_CHECK_S = 0.1;
@@ -43,6 +47,10 @@ public:
     };
     // Empty for success, else a German message.
     using StartDone = std::function<void(const QString& error)>;
+    // Where the launcher reads the player's settings ("fresh_start",
+    // "autosave_minutes"): the settings store's value().
+    using SettingsReader = std::function<QVariant(const QString& key)>;
+    static constexpr const char* INSTANCE_ENV = "VELTRIOND_INSTANCE";
 
     // `state` is accepted for the singletons' fixed order; the launcher needs only Net.
     LocalServer(Net* net, GameState* state, QObject* parent = nullptr);
@@ -54,11 +62,14 @@ public:
     qint64 pid() const { return _pid; }
     const QString& game_name() const { return _game_name; }
     bool is_running() const;
-    // "ws://127.0.0.1:%d/ws" with the port.
+    // "ws://127.0.0.1:%d/ws" with the port of the last start (0 before any).
     QString url() const;
     quint16 port() const { return _port; }
-    // Tests run several servers side by side; the game always uses PORT.
-    void set_port(quint16 port) { _port = port; }
+    // A fixed port for every start instead of a free one (0 = a free one).
+    void set_port(quint16 port) { _fixed_port = port; _port = port; }
+    // The instance text of the last start; empty before any.
+    const QString& instance_text() const { return _instance; }
+    void set_settings_reader(SettingsReader reader) { _settings = std::move(reader); }
 
     // Server executable and start data of this run (development or installed).
     static Paths paths();
@@ -95,13 +106,18 @@ private:
     void _run_stop(std::function<void()> done);
     void _check_stopped(qint64 since_ms, std::function<void()> done);
     void _finish_stop(std::function<void()> done);
+    // Net talks to this launcher's server (the address and its instance).
     bool _net_on_local() const;
+    static quint16 _free_port();
     void _record_last_game(const QString& game_name) const;
     QVariant _setting(const QString& key, const QVariant& fallback) const;
 
     Net* _net;
     FrameDriver* _driver;
-    quint16 _port = PORT;
+    quint16 _fixed_port = 0;
+    quint16 _port = 0;
+    QString _instance;
+    SettingsReader _settings;
     qint64 _pid = -1;
     QString _game_name;
     QPointer<QProcess> _process;

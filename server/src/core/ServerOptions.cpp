@@ -92,7 +92,24 @@ QString ServerOptions::usage()
             left += QStringLiteral(" <%1>").arg(QLatin1String(s.value));
         out += left.leftJustified(34) + QLatin1String(s.help) + QLatin1Char('\n');
     }
+    out += QStringLiteral("\nEnvironment:\n  %1").arg(QLatin1String(INSTANCE_ENV)).leftJustified(35)
+        + QStringLiteral("Instance text (up to %1 letters, digits, '-', '_') echoed as \"instance\" in every "
+                         "\"welcome\"; the client that started this server checks it.\n")
+              .arg(MAX_INSTANCE_CHARS);
     return out;
+}
+
+bool ServerOptions::read_instance(const QString& value, ServerOptions& o, QString& error)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_-]{0,%1}$").arg(MAX_INSTANCE_CHARS));
+    if (!re.match(value).hasMatch()) {
+        error = QStringLiteral("%1 must be at most %2 letters, digits, '-' or '_'")
+                    .arg(QLatin1String(INSTANCE_ENV))
+                    .arg(MAX_INSTANCE_CHARS);
+        return false;
+    }
+    o.instance = value;
+    return true;
 }
 
 std::optional<ServerOptions> ServerOptions::parse(const QStringList& args, QString& error, bool& help)

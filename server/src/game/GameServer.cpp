@@ -272,8 +272,11 @@ void GameServer::_hello(Session& s)
                       {QStringLiteral("time_control"), time_control()},
                       {QStringLiteral("singleplayer"), _options.singleplayer},
                       {QStringLiteral("start_date"), _geo->start_date}};
-    _send(s.conn, QStringLiteral("welcome"), QJsonObject{{QStringLiteral("session"), s.id}, {QStringLiteral("world"), world},
-                                                         {QStringLiteral("protocol"), protocol::PROTOCOL_VERSION}});
+    QJsonObject welcome{{QStringLiteral("session"), s.id}, {QStringLiteral("world"), world},
+                        {QStringLiteral("protocol"), protocol::PROTOCOL_VERSION}};
+    if (!_options.instance.isEmpty())
+        welcome.insert(QLatin1String("instance"), _options.instance);
+    _send(s.conn, QStringLiteral("welcome"), welcome);
     // Clients that join within the same tick share one encoded snapshot.
     if (_snapshot_tick != _clock.tick() || _snapshot_version != _version || _snapshot_frame.isEmpty()) {
         _snapshot_frame = Envelope{QStringLiteral("snapshot"), 0, WorldMessages::snapshot(*_world, _clock, true)}.encode();

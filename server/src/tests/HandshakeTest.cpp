@@ -32,6 +32,7 @@ TEST_F(HandshakeTest, WelcomeComesFirstThenOneSnapshotOfTheWholeWorld)
     EXPECT_EQ(c.messages()[1].type, "snapshot");
     const QJsonObject welcome = c.messages()[0].payload;
     EXPECT_FALSE(welcome.value("session").toString().isEmpty());
+    EXPECT_FALSE(welcome.contains("instance")); // none was given
     const QJsonObject world = welcome.value("world").toObject();
     EXPECT_EQ(world.value("name").toString(), "Testwelt");
     EXPECT_FALSE(world.value("dev").toBool(true));

@@ -29,9 +29,12 @@ QJsonObject read_save(const QString& path)
 TEST(LifecycleTest, SinglePlayerLogsInTheLocalPlayerAndControlsTime)
 {
     ServerProcess server;
+    server.set_env("VELTRIOND_INSTANCE", "f00d-Cafe_42");
     ASSERT_TRUE(server.start(single())) << server.output().toStdString();
     TestClient c;
     ASSERT_TRUE(c.join(server.url(), true));
+    // The launcher's instance text comes back in the welcome.
+    EXPECT_EQ(c.messages()[0].payload.value("instance").toString(), "f00d-Cafe_42");
     const QJsonObject world = c.messages()[0].payload.value("world").toObject();
     EXPECT_TRUE(world.value("singleplayer").toBool());
     EXPECT_TRUE(world.value("time_control").toBool());
@@ -251,6 +254,17 @@ TEST(LifecycleTest, CommandLine)
         ASSERT_TRUE(q.waitForFinished(10000)) << k.why;
         EXPECT_NE(q.exitCode(), 0) << k.why;
         EXPECT_TRUE(QString::fromUtf8(q.readAllStandardError()).contains("veltriond: ")) << k.why;
+    }
+    // An instance text that could not be echoed safely.
+    for (const QString& instance : {QString("a b"), QString("x").repeated(129), QString("ü")}) {
+        QProcess q;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VELTRIOND_INSTANCE", instance);
+        q.setProcessEnvironment(env);
+        q.start(testsupport::veltriond_path(), {"-data", data, "-addr", "127.0.0.1:0"});
+        ASSERT_TRUE(q.waitForFinished(10000)) << instance.toStdString();
+        EXPECT_EQ(q.exitCode(), 2) << instance.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(q.readAllStandardError()).contains("VELTRIOND_INSTANCE")) << instance.toStdString();
     }
 }
 

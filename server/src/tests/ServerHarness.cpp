@@ -51,6 +51,14 @@ bool ServerProcess::start(const QStringList& extra, const QString& data)
     return false;
 }
 
+void ServerProcess::set_env(const QString& key, const QString& value)
+{
+    QProcessEnvironment env = _proc.processEnvironment().isEmpty() ? QProcessEnvironment::systemEnvironment()
+                                                                   : _proc.processEnvironment();
+    env.insert(key, value);
+    _proc.setProcessEnvironment(env);
+}
+
 void ServerProcess::kill()
 {
     _proc.kill();

@@ -24,6 +24,8 @@ public:
     // Starts veltriond with the start data, a save folder in the temporary
     // folder and the extra arguments; waits until it listens.
     bool start(const QStringList& extra = {}, const QString& data = {});
+    // An environment variable for the next start.
+    void set_env(const QString& key, const QString& value);
     // Ends it with SIGKILL.
     void kill();
     bool wait_exit(int timeout_ms);

@@ -3,11 +3,13 @@
 #include "AppPaths.h"
 #include "Application.h"
 #include "FrameDriver.h"
+#include "GameSettings.h"
 #include "LocalServer.h"
 #include "MainWindow.h"
 #include "Net.h"
 #include "TestSupport.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -34,11 +36,22 @@ TEST(CloseRequest, StopsTheLocalServerBeforeTheClientEnds)
     AppPaths::set_user_data_dir(user_dir.path());
     AppPaths::set_client_dir(testsupport::source_dir() + QStringLiteral("/client"));
     AppPaths::set_server_executable(testsupport::veltriond_path());
+    // An interval the settings offer no choice for: the store falls back to
+    // its default, and the launcher passes on what the store says.
+    {
+        QFile settings(user_dir.filePath(QStringLiteral("settings.cfg")));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("[game]\nautosave_minutes=3\nfresh_start=false\n");
+    }
     {
         Application app({QStringLiteral("--offline"), QStringLiteral("--windowed")});
         app.frame_driver()->start(60.0);
         LocalServer* server = app.local_server();
-        server->set_port(testsupport::free_port());
+        GameSettings::load_all();
+        EXPECT_EQ(GameSettings::integer(QStringLiteral("autosave_minutes")), 1);
+        const QStringList args = server->arguments(QStringLiteral("x"));
+        EXPECT_EQ(args.at(args.indexOf(QStringLiteral("-snapshot-interval")) + 1), QStringLiteral("1m"));
+        EXPECT_TRUE(args.contains(QStringLiteral("-fresh-start=false")));
         QString error = QStringLiteral("(nicht beendet)");
         server->start(QStringLiteral("Spiel Schließen"), [&](const QString& e) { error = e; });
         ASSERT_TRUE(testsupport::wait_until([&] { return error != QLatin1String("(nicht beendet)"); }, 20000));

@@ -25,7 +25,6 @@ struct GameSceneServerTest : SceneFixture {
             GTEST_SKIP() << "veltriond is not built";
         AppPaths::set_server_executable(testsupport::veltriond_path());
         server = std::make_unique<LocalServer>(net.get(), state.get());
-        server->set_port(testsupport::free_port());
     }
     void TearDown() override
     {

@@ -6,6 +6,8 @@
 #include "../../net/tests/TestPeer.h"
 
 #include "DebugHud.h"
+#include "GeoMath.h"
+#include "GameSettings.h"
 #include "GlobeCamera.h"
 #include "MapInteraction.h"
 #include "MeshNode.h"
@@ -64,6 +66,10 @@ TEST_F(GameSceneTest, AssemblyNodesAndTheFirstPicture)
     // Noon over Europe, so that the view centre is lit whatever the time of the test.
     state->set_offline_clock(QDateTime(QDate(2026, 6, 21), QTime(11, 0), Qt::UTC).toSecsSinceEpoch(), 600.0, true);
     settle();
+    // The sun stands over 23.44° N 15.46° E then (almanac): within 2 degrees.
+    const float to_almanac_sun = QVector3D::dotProduct(scene->globe()->sun_direction(),
+                                                       GeoMath::lat_lon_to_vector(23.44, 15.46));
+    EXPECT_GT(to_almanac_sun, std::cos(2.0f * 3.14159265f / 180.0f));
     const QImage frame = scene->view()->grab_frame();
     ASSERT_FALSE(frame.isNull());
     const QColor centre = frame.pixelColor(frame.width() / 2, frame.height() / 2);
@@ -283,6 +289,23 @@ TEST_F(GameSceneTest, KeysOfMissingPanelsAndTogglesOfTheGlobe)
     // Applying the settings puts the clouds back to the setting.
     scene->apply_settings();
     EXPECT_EQ(scene->globe()->show_clouds(), clouds);
+}
+
+TEST_F(GameSceneTest, AChangedQualityReachesTheRunningView)
+{
+    open_scene();
+    struct Row {
+        int quality, samples;
+        double scale;
+    };
+    for (const Row r : {Row{0, 0, 0.75}, Row{3, 8, 1.0}, Row{1, 2, 1.0}, Row{2, 4, 1.0}}) {
+        GameSettings::values()[QStringLiteral("quality")] = r.quality;
+        GameSettings::apply_all();
+        EXPECT_EQ(scene->view()->samples(), r.samples) << r.quality;
+        EXPECT_DOUBLE_EQ(scene->view()->render_scale(), r.scale) << r.quality;
+        settle(2, 0.1);
+        EXPECT_FALSE(scene->view()->grab_frame().isNull()) << r.quality;
+    }
 }
 
 TEST_F(GameSceneTest, AStillCameraCostsNoViewUpdatesButASelectionForcesOne)

@@ -7,6 +7,7 @@
 #include "Globe.h"
 #include "GlobeTestSupport.h"
 #include "MapModes.h"
+#include "MeshNode.h"
 #include "OffscreenRenderer.h"
 #include "Scene.h"
 #include "TestSupport.h"
@@ -185,6 +186,44 @@ TEST(GlobeRender, PlainSurfaceWithGraticuleWithoutTextures)
     s.globe->set_show_graticule(false);
     const QImage without = s.shot();
     EXPECT_LT(std::abs(brightness(without, on) - brightness(without, on + QPoint(0, 5))), 10);
+    // Without a cloud texture, switching the clouds on draws nothing.
+    s.globe->set_show_clouds(true);
+    s.globe->set_clouds_near(false);
+    EXPECT_EQ(s.shot(), without);
+}
+
+TEST(GlobeRender, RunTimeChangesRebuildNoMesh)
+{
+    GlobeScene s([](ClientDir& c) {
+        c.add_texture(QStringLiteral("earth_day.jpg"), QColor(40, 90, 40));
+        c.add_texture(QStringLiteral("earth_clouds.jpg"), Qt::white);
+    });
+    if (!s.renderer.is_valid())
+        GTEST_SKIP() << "no OpenGL 3.3 context";
+    const CountryMap* map = real_country_map();
+    ASSERT_TRUE(map);
+    s.shot();
+    std::vector<std::pair<const MeshNode*, int>> uploads;
+    for (RenderNode* child : s.globe->children())
+        if (auto* m = qobject_cast<MeshNode*>(child); m && m->is_visible()) {
+            EXPECT_GT(m->mesh()->upload_count(), 0) << m->objectName().toStdString() << " was not drawn";
+            uploads.emplace_back(m, m->mesh()->upload_count());
+        }
+    ASSERT_GE(uploads.size(), 3u); // surface, clouds, atmosphere
+    // Everything that changes while the game runs: parameters, not geometry.
+    s.globe->set_sun_direction(GeoMath::lat_lon_to_vector(10, 80));
+    s.globe->set_country_map(*map, MapModes::build_palette(*map, MapModes::POLITICAL), 0.7);
+    s.globe->set_selected_country(map->index_of(QStringLiteral("FRA")));
+    s.globe->set_hovered_country(map->index_of(QStringLiteral("DEU")));
+    s.globe->set_night_intensity(2.5);
+    s.globe->set_show_graticule(false);
+    s.globe->set_show_clouds(false);
+    s.globe->set_clouds_near(true);
+    s.globe->show_marker(52.5, 13.4);
+    s.look_from(40, 20, 2000);
+    s.shot();
+    for (const auto& [node, count] : uploads)
+        EXPECT_EQ(node->mesh()->upload_count(), count) << node->objectName().toStdString();
 }
 
 TEST(GlobeRender, BorderLinesKeepTheirPixelWidthAndDisputedOnesAreDashed)

@@ -89,13 +89,12 @@ TEST(Globe, WithoutTexturesItFallsBackToThePlainSurface)
                                     : QStringLiteral("textures/earth/earth_day.jpg");
         EXPECT_EQ(log.warnings,
                   QStringList{QStringLiteral("Globe: Keine Tagtextur unter '%1' – Gradnetz-Fallback aktiv.").arg(path)});
-        // No cloud texture: no clouds, and switching them changes nothing.
+        // No cloud texture: no clouds, and no cloud shadow on the ground
+        // (switching them on draws nothing: GlobeRender).
         EXPECT_EQ(globe->cloud_sphere(), nullptr);
-        const size_t children = globe->children().size();
-        globe->set_show_clouds(true);
-        globe->set_clouds_near(false);
-        EXPECT_EQ(globe->children().size(), children);
-        EXPECT_FALSE(earth.has_parameter(QStringLiteral("cloud_shadow_texture")));
+        EXPECT_EQ(globe->clouds_material(), nullptr);
+        EXPECT_FALSE(earth.texture(QStringLiteral("cloud_shadow_texture")));
+        EXPECT_FALSE(earth.parameter(QStringLiteral("use_cloud_shadow")).toBool());
     }
 }
 
@@ -183,11 +182,8 @@ TEST(Globe, RunTimeChangesOnlySetParameters)
     EXPECT_FALSE(tint());
     globe->set_country_palette(palette, 0.7);
     EXPECT_TRUE(tint());
-    for (RenderNode* child : globe->children()) {
-        if (auto* m = qobject_cast<MeshNode*>(child)) {
-            EXPECT_EQ(m->mesh()->upload_count(), 0); // nothing was rebuilt (nor drawn yet)
-        }
-    }
+    // That no mesh is rebuilt by these changes is checked where meshes are
+    // drawn (GlobeRender).
 }
 
 TEST(Globe, MarkerSitsJustAboveTheSurface)

@@ -344,6 +344,42 @@ TEST_F(NetTest, ListenerMayDropTheLinkInTheMiddleOfABatch)
     EXPECT_EQ(net->state(), Net::OFFLINE);
 }
 
+TEST_F(NetTest, OnlyTheExpectedInstanceIsAccepted)
+{
+    Peer peer;
+    peer.instance = QStringLiteral("fremd");
+    // The other world talks at once after its welcome.
+    peer.on_frame = [&](const Peer::Received& r) {
+        if (r.json.value(QStringLiteral("t")).toString() == QLatin1String("hello"))
+            peer.send(QStringLiteral("auth"), {{QStringLiteral("account_id"), 1}});
+    };
+    QStringList seen;
+    QObject::connect(net.get(), &Net::message_received,
+                     [&](const QString& t, qint64, const QJsonObject&) { seen << t; });
+    QSignalSpy states(net.get(), &Net::connection_changed);
+    WarningCatcher catcher;
+    net->connect_to(peer.url(), QStringLiteral("eigen"));
+    EXPECT_EQ(net->expected_instance(), QStringLiteral("eigen"));
+    ASSERT_TRUE(step_until(driver, [&] { return !net->last_error().isEmpty(); }));
+    EXPECT_EQ(net->last_error(), QStringLiteral("Fremder Server unter %1").arg(peer.url()));
+    EXPECT_TRUE(catcher.warnings.contains(QStringLiteral("Net: Fremder Server unter %1 – Verbindung getrennt").arg(peer.url())));
+    driver.step_many(5, 0.0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(seen.isEmpty());
+    for (const QList<QVariant>& s : states)
+        EXPECT_NE(s.at(0).toInt(), static_cast<int>(Net::ONLINE));
+    EXPECT_EQ(net->send_command(QStringLiteral("shutdown")), 0);
+
+    // The next attempt, after the delay, meets the right server.
+    peer.instance = QStringLiteral("eigen");
+    ASSERT_TRUE(step_until(driver, [&] { return net->is_online(); }, 0.25));
+    EXPECT_EQ(peer.connections(), 2);
+    EXPECT_TRUE(peer.commands(QStringLiteral("shutdown")).empty());
+    // A plain connect_to accepts any server again.
+    net->connect_to(peer.url());
+    EXPECT_TRUE(net->expected_instance().isEmpty());
+}
+
 TEST_F(NetTest, DisconnectClosesWithReasonAndStopsReconnecting)
 {
     Peer peer;

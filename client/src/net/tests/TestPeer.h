@@ -117,6 +117,8 @@ public:
     void stop_listening() { _server.close(); }
 
     bool answer_hello;
+    // The "instance" of the welcome; empty = none.
+    QString instance;
     QJsonObject world{{QStringLiteral("name"), QStringLiteral("Testwelt")}, {QStringLiteral("dev"), true}};
     // Called for every frame after it was recorded (and answered).
     std::function<void(const Received&)> on_frame;
@@ -132,11 +134,13 @@ private:
                              [this, socket, index](const QString& text) {
                                  Received r{index, text, QJsonDocument::fromJson(text.toUtf8()).object()};
                                  _received.push_back(r);
-                                 if (answer_hello && r.json.value(QStringLiteral("t")).toString() == QLatin1String("hello"))
-                                     socket->sendTextMessage(QString::fromUtf8(frame(
-                                         QStringLiteral("welcome"),
-                                         QJsonObject{{QStringLiteral("session"), QStringLiteral("s%1").arg(index)},
-                                                     {QStringLiteral("world"), world}})));
+                                 if (answer_hello && r.json.value(QStringLiteral("t")).toString() == QLatin1String("hello")) {
+                                     QJsonObject welcome{{QStringLiteral("session"), QStringLiteral("s%1").arg(index)},
+                                                         {QStringLiteral("world"), world}};
+                                     if (!instance.isEmpty())
+                                         welcome.insert(QStringLiteral("instance"), instance);
+                                     socket->sendTextMessage(QString::fromUtf8(frame(QStringLiteral("welcome"), welcome)));
+                                 }
                                  if (on_frame)
                                      on_frame(r);
                              });

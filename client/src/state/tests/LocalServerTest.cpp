@@ -82,7 +82,6 @@ TEST_F(LocalServerTest, NamesPathsAndFailuresBeforeAnyStart)
     EXPECT_EQ(LocalServer::new_game_name(QDateTime(QDate(2026, 3, 12), QTime(18, 5, 9))),
               QStringLiteral("Spiel 2026-03-12 18-05-09"));
     EXPECT_EQ(server->url(), QStringLiteral("ws://127.0.0.1:%1/ws").arg(server->port()));
-    EXPECT_EQ(LocalServer(nullptr, nullptr).url(), QStringLiteral("ws://127.0.0.1:8790/ws"));
     EXPECT_EQ(LocalServer::saves_dir(), QDir(user_dir.path()).filePath("saves"));
     EXPECT_EQ(LocalServer::paths().data, client_dir.filePath("data/world/world_2026.json"));
 
@@ -114,10 +113,20 @@ TEST_F(LocalServerTest, StartsTheServerWithItsArgumentsInOrder)
 #ifndef Q_OS_UNIX
     GTEST_SKIP() << "stand-in servers are shell scripts";
 #endif
-    write_file(AppPaths::user_file("settings.cfg"),
-               "; Einstellungen\n[game]\nautosave_minutes=10\nfresh_start=false\nintro_done=true\n");
+    write_file(AppPaths::user_file("settings.cfg"), "; Einstellungen\n[game]\nintro_done=true\n");
+    // The settings come from the store's reader, not from the file.
+    server->set_settings_reader([](const QString& key) -> QVariant {
+        if (key == QLatin1String("autosave_minutes"))
+            return 10;
+        if (key == QLatin1String("fresh_start"))
+            return false;
+        return {};
+    });
     const QString out = client_dir.filePath("args.txt");
-    AppPaths::set_server_executable(script("veltriond", "printf '%s\\n' \"$@\" > '" + out.toUtf8() + "'\nexec sleep 30"));
+    const QString env = client_dir.filePath("env.txt");
+    AppPaths::set_server_executable(script("veltriond", "printf '%s' \"$VELTRIOND_INSTANCE\" > '" + env.toUtf8()
+                                                            + "'\nprintf '%s\\n' \"$@\" > '" + out.toUtf8()
+                                                            + "'\nexec sleep 30"));
     const QString name = QStringLiteral("Spiel 2026-03-12 18-05-09");
     ASSERT_EQ(start_and_wait(name), QString());
     EXPECT_TRUE(server->is_running());
@@ -145,15 +154,20 @@ TEST_F(LocalServerTest, StartsTheServerWithItsArgumentsInOrder)
                         "-snapshot-interval", "10m",
                         "-parent-pid", QString::number(QCoreApplication::applicationPid()),
                     }));
+    // The child got the instance text Net now expects in the welcome.
+    QFile env_file(env);
+    ASSERT_TRUE(env_file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(env_file.readAll()), server->instance_text());
+    EXPECT_GE(server->instance_text().size(), 16);
+    EXPECT_EQ(net->expected_instance(), server->instance_text());
     IniFile settings;
     ASSERT_EQ(settings.load(AppPaths::user_file("settings.cfg")), IniFile::LoadResult::Ok);
     EXPECT_EQ(settings.value("singleplayer", "last_game").toString(), name);
     // The other writers' lines stay as they were.
-    EXPECT_TRUE(settings.to_bytes().startsWith("; Einstellungen\n[game]\nautosave_minutes=10\nfresh_start=false\n"
-                                               "intro_done=true\n"));
+    EXPECT_TRUE(settings.to_bytes().startsWith("; Einstellungen\n[game]\nintro_done=true\n"));
 
-    // Defaults without settings.
-    QFile::remove(AppPaths::user_file("settings.cfg"));
+    // Defaults without a reader.
+    server->set_settings_reader({});
     const QStringList defaults = server->arguments("x");
     EXPECT_TRUE(defaults.contains("-fresh-start=true"));
     EXPECT_EQ(defaults.at(defaults.indexOf("-snapshot-interval") + 1), QStringLiteral("1m"));

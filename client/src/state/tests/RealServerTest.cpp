@@ -39,8 +39,8 @@ struct RealServerTest : StateFixture {
         driver.start(120.0);
         AppPaths::set_client_dir(testsupport::source_dir() + QStringLiteral("/client"));
         AppPaths::set_server_executable(testsupport::veltriond_path());
+        // Every start takes a free port of its own.
         server = std::make_unique<LocalServer>(net.get(), state.get());
-        server->set_port(testsupport::free_port());
     }
     ~RealServerTest() override
     {
@@ -170,6 +170,90 @@ TEST_F(RealServerTest, CloseRequestEndsTheServerBeforeTheClient)
     ASSERT_TRUE(testsupport::wait_until([&] { return proceeded; }, kTimeoutMs));
     EXPECT_TRUE(server_gone_first);
     EXPECT_TRUE(testsupport::wait_until([&] { return process_gone(pid); }, kTimeoutMs));
+}
+
+// A second client in the same process: its own Net, state and launcher.
+struct SecondClient {
+    std::unique_ptr<Net> net;
+    std::unique_ptr<GameState> state;
+    std::unique_ptr<LocalServer> server;
+    explicit SecondClient(FrameDriver* driver)
+    {
+        CommandLine::set_global(CommandLine({QStringLiteral("--offline")}));
+        net = std::make_unique<Net>(driver);
+        CommandLine::set_global(CommandLine());
+        state = std::make_unique<GameState>(net.get());
+        server = std::make_unique<LocalServer>(net.get(), state.get());
+    }
+    bool start(const QString& name)
+    {
+        bool finished = false;
+        QString result = QStringLiteral("(nicht beendet)");
+        server->start(name, [&](const QString& e) {
+            result = e;
+            finished = true;
+        });
+        return testsupport::wait_until([&] { return finished; }, kTimeoutMs) && result.isEmpty();
+    }
+    bool stop()
+    {
+        bool stopped = false;
+        server->stop([&] { stopped = true; });
+        return testsupport::wait_until([&] { return stopped; }, kTimeoutMs);
+    }
+};
+
+TEST_F(RealServerTest, TwoLocalGamesRunSideBySide)
+{
+    WarningCatcher warnings;
+    SecondClient other(&driver);
+    ASSERT_EQ(start(QStringLiteral("Spiel Links")), QString());
+    ASSERT_TRUE(other.start(QStringLiteral("Spiel Rechts")));
+    EXPECT_NE(server->port(), other.server->port());
+    EXPECT_NE(server->instance_text(), other.server->instance_text());
+    ASSERT_TRUE(world_arrived()) << net->last_error().toStdString();
+    ASSERT_TRUE(testsupport::wait_until([&] { return other.net->is_online() && other.state->account_id() != 0; },
+                                        kTimeoutMs));
+    EXPECT_EQ(json::str(state->world_info(), QLatin1StringView("name")), QStringLiteral("Spiel Links"));
+    EXPECT_EQ(json::str(other.state->world_info(), QLatin1StringView("name")), QStringLiteral("Spiel Rechts"));
+
+    // Closing one game leaves the other's world running and connected.
+    const qint64 other_pid = other.server->pid();
+    ASSERT_TRUE(stop());
+    EXPECT_FALSE(warnings.warnings.contains(KILL_WARNING));
+    EXPECT_TRUE(other.server->is_running());
+    EXPECT_FALSE(process_gone(other_pid));
+    testsupport::wait_until([] { return false; }, 300);
+    EXPECT_TRUE(other.net->is_online());
+    ASSERT_TRUE(other.stop());
+}
+
+TEST_F(RealServerTest, AnotherWorldOnTheSamePortGetsNeitherSaveNorShutdown)
+{
+    SecondClient other(&driver);
+    ASSERT_TRUE(other.start(QStringLiteral("Spiel Fremd")));
+    ASSERT_TRUE(testsupport::wait_until([&] { return other.net->is_online(); }, kTimeoutMs));
+    const qint64 other_pid = other.server->pid();
+
+    // This launcher is made to use the port the other world already holds:
+    // its own server cannot listen there, and the other one answers.
+    WarningCatcher warnings;
+    server->set_port(other.server->port());
+    ASSERT_EQ(start(QStringLiteral("Spiel Eigen")), QString());
+    ASSERT_TRUE(testsupport::wait_until(
+        [&] { return net->last_error().startsWith(QStringLiteral("Fremder Server unter")); }, kTimeoutMs));
+    EXPECT_FALSE(net->is_online());
+    EXPECT_EQ(state->account_id(), 0); // the other world's automatic login was not taken
+    EXPECT_TRUE(state->economy().isEmpty());
+    EXPECT_EQ(server->save_now(), 0);
+    ASSERT_TRUE(stop());
+
+    // The other world never heard a "shutdown" from here.
+    testsupport::wait_until([] { return false; }, 300);
+    EXPECT_TRUE(other.server->is_running());
+    EXPECT_FALSE(process_gone(other_pid));
+    EXPECT_TRUE(other.net->is_online());
+    ASSERT_TRUE(other.stop());
 }
 
 TEST_F(RealServerTest, StoredTokenResumesTheAccountOnTheNextConnection)

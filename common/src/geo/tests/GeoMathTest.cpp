@@ -164,6 +164,36 @@ TEST(GeoMathTest, SubsolarPoint)
     EXPECT_EQ(GeoMath::subsolar_point(1767225600.0).lon, -180.0);
 }
 
+TEST(GeoMathTest, SubsolarPointAgreesWithTheAlmanac)
+{
+    // Where the sun stood overhead at the equinoxes and solstices of 2026 (the
+    // almanac's instants) and on a few other days, from the NOAA solar
+    // position algorithm. The game's model leaves out the equation of time
+    // and the eccentric orbit: it may be off by up to about 1.1 degrees in
+    // latitude and 4.2 degrees (17 minutes of sun time) in longitude, but no
+    // more.
+    struct Row {
+        const char* name;
+        double unix_time, lat, lon;
+    };
+    const Row rows[] = {
+        {"March equinox 2026-03-20 14:46 UTC", 1774017960.0, 0.00, -39.65},
+        {"June solstice 2026-06-21 08:24 UTC", 1782030240.0, 23.44, 54.45},
+        {"September equinox 2026-09-23 00:05 UTC", 1790121900.0, 0.00, 176.89},
+        {"December solstice 2026-12-21 20:50 UTC", 1797886200.0, -23.44, -132.94},
+        {"2026-02-11 12:00 UTC, sun 14 min late", 1770811200.0, -13.93, 3.56},
+        {"2026-11-03 12:00 UTC, sun 16 min early", 1793707200.0, -15.15, -4.12},
+        {"2027-07-04 18:30 UTC", 1814725800.0, 22.84, -96.38},
+        {"2028-03-12 06:00 UTC, leap year", 1836453600.0, -3.10, 92.41},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const GeoMath::LatLon p = GeoMath::subsolar_point(r.unix_time);
+        EXPECT_NEAR(p.lat, r.lat, 1.2);
+        EXPECT_NEAR(GeoMath::wrap_longitude(p.lon - r.lon), 0.0, 4.5);
+    }
+}
+
 TEST(GeoMathTest, FormatLatLon)
 {
     struct Row {
