@@ -204,6 +204,26 @@ struct Harness {
             }
         }
         const StaticWorld& g = server->geo();
+        const Programmes& p = w.programmes();
+        for (const Building& b : p.buildings)
+            if (!g.valid_node(b.node) || b.days_left < 0 || !w.country(b.country)) {
+                std::fprintf(stderr, "fuzz: building %lld is broken\n", static_cast<long long>(b.id));
+                std::abort();
+            }
+        for (const MissileSite& s : p.sites)
+            if (!g.valid_node(s.node) || s.missiles < 0 || s.missiles > s.capacity) {
+                std::fprintf(stderr, "fuzz: site %lld is broken\n", static_cast<long long>(s.id));
+                std::abort();
+            }
+        for (const CountryProgramme& cp : p.countries) {
+            bool ok = cp.warheads >= 0 && cp.networks.size() <= 6;
+            for (int l : cp.laws)
+                ok = ok && l >= 0 && l <= 2;
+            if (!ok) {
+                std::fprintf(stderr, "fuzz: a country's programme left its bounds\n");
+                std::abort();
+            }
+        }
         for (const auto& [id, u] : w.units()) {
             bool ok = g.valid_node(u.node) && sound(u.progress, 0, 1) && w.country(u.country);
             for (int n : u.path)
@@ -244,11 +264,17 @@ namespace {
 const char* const COMMANDS[] = {
     "auth_login", "auth_register", "auth_resume", "auth_logout", "claim_country", "release_country", "save",
     "pause", "set_speed", "subscribe_country", "set_taxes", "set_budget", "set_repression", "move_unit",
-    "declare_war", "build", "nonsense", "",
+    "declare_war", "build", "recruit_unit", "disband_unit", "set_research", "launch_satellite", "launch_missile",
+    "set_policy", "spy_start", "spy_stop", "nonsense", "",
 };
 const char* const KEYS[] = {"country", "name", "password", "token", "paused", "time_scale", "income", "corporate",
                             "vat", "total_pct_gdp", "shares", "repression", "level", "unit_id", "target", "social",
-                            "defense", "x"};
+                            "defense", "type", "building", "node", "lat", "lon", "tech", "kind", "site", "policy", "x"};
+// Words the commands know, so that random inputs reach past the first check.
+const char* const WORDS[] = {"infantry", "armor", "air", "fleet", "carrier", "submarine", "drone", "barracks",
+                             "airbase", "shipyard", "factory", "farm", "silo", "radar_station", "coal_mine",
+                             "space_launch", "drones", "nuclear_weapons", "missile_defense", "recon", "early", "nav",
+                             "conscription", "press", "police", "trade"};
 
 QJsonValue random_value(QRandomGenerator& r, int depth)
 {
@@ -258,7 +284,10 @@ QJsonValue random_value(QRandomGenerator& r, int depth)
     case 2: return static_cast<double>(r.bounded(-3, 12));
     case 3: return r.generateDouble() * std::pow(10.0, r.bounded(-3, 20)) * (r.bounded(2) ? 1 : -1);
     case 4: { const char* c[] = {"AAA", "BBB", "DDD", "LLL", "XXX", "", "aaa", "AAAA"}; return QString::fromLatin1(c[r.bounded(8)]); }
-    case 5: return QString(r.bounded(0, 40), QChar(0x41 + r.bounded(60)));
+    case 5:
+        if (r.bounded(2))
+            return QString::fromLatin1(WORDS[r.bounded(static_cast<int>(std::size(WORDS)))]);
+        return QString(r.bounded(0, 40), QChar(0x41 + r.bounded(60)));
     case 6: return static_cast<double>(r.bounded(0, 20));
     case 7: {
         QJsonArray a;

@@ -1,9 +1,11 @@
 #include "GameServer.h"
 
+#include "ArmedCommands.h"
 #include "AuthRules.h"
 #include "CommandArgs.h"
 #include "EconomyModel.h"
 #include "Envelope.h"
+#include "IntelRules.h"
 #include "Json.h"
 #include "PasswordHasher.h"
 #include "PolicyCommands.h"
@@ -32,10 +34,9 @@ Q_LOGGING_CATEGORY(lcServer, "veltriond")
 namespace {
 
 const char* const LATER_COMMANDS[] = {
-    "build", "set_sanction", "diplo_preview", "propose_treaty", "cancel_treaty", "org_sanction", "un_resolution",
+    "set_sanction", "diplo_preview", "propose_treaty", "cancel_treaty", "org_sanction", "un_resolution",
     "propose_peace", "declare_war", "join_org", "leave_org", "sell_unit", "supply_deal", "supply_cancel",
-    "set_trade_policy", "set_policy", "respond_offer", "recruit_unit", "disband_unit", "set_research",
-    "launch_satellite", "launch_missile", "spy_start", "spy_stop",
+    "set_trade_policy", "respond_offer",
 };
 
 const QString BAD_ARGS = QStringLiteral("bad_args");
@@ -304,9 +305,7 @@ void GameServer::_hello(Session& s)
     }
     // The player's own lists come right after the world, before any update
     // (the local player's login included).
-    _send(s.conn, QStringLiteral("intel"), QJsonObject{{QStringLiteral("networks"), QJsonArray()},
-                                                       {QStringLiteral("deals"), QJsonArray()},
-                                                       {QStringLiteral("max"), 0}});
+    _send(s.conn, QStringLiteral("intel"), IntelRules::message(*_world, _country_of(s.account_id)));
     _send(s.conn, QStringLiteral("offers"), QJsonObject{{QStringLiteral("offers"), QJsonArray()}});
     // The snapshot's units carry no day; the client places marching units
     // from the day of the last "units" message, which may be an old one.
@@ -345,6 +344,8 @@ void GameServer::_send_auth(Session& s, const QString& token)
     if (s.subscribed.isEmpty())
         if (const CountryState* c = _world->country(_country_of(s.account_id)); c && c->simulated)
             _send(s.conn, QStringLiteral("country_economy"), WorldMessages::country_economy(*_world, *c));
+    if (const QString code = _country_of(s.account_id); !code.isEmpty())
+        _send(s.conn, QStringLiteral("intel"), IntelRules::message(*_world, code));
 }
 
 void GameServer::_auth_changed_for(qint64 account_id)
@@ -474,6 +475,8 @@ QString GameServer::_command(Session& s, const QString& type, const QJsonObject&
         return _cmd_policy(s, args, &PolicyCommands::set_repression);
     if (type == QLatin1String("move_unit"))
         return _cmd_move(s, args);
+    if (ArmedCommands::handles(type))
+        return _cmd_armed(s, type, args);
     if (type == QLatin1String("save")) {
         if (!time_control())
             return QStringLiteral("not_permitted");
@@ -526,9 +529,9 @@ QString GameServer::_cmd_claim(Session& s, const QJsonObject& args)
     c->owner_account = s.account_id;
     c->owner_name = s.account_name;
     if (_options.fresh_start) {
-        const QVector<qint64> gone = _world->remove_units_of(c->code);
-        if (!gone.isEmpty())
-            _broadcast(QStringLiteral("units"), WorldMessages::units(*_world, {}, gone));
+        Outcome gone;
+        gone.units_removed = _world->remove_units_of(c->code);
+        _publish(gone, false);
     }
     const WorldEvent e = _world->make_event(QStringLiteral("claim"), 1,
                                             QStringLiteral("%1 übernimmt die Regierung von %2.").arg(s.account_name, c->name),
@@ -665,7 +668,9 @@ QString GameServer::_cmd_move(Session& s, const QJsonObject& args)
     u->node = from;
     u->path = r.path;
     u->progress = 0.0;
-    _broadcast(QStringLiteral("units"), WorldMessages::units(*_world, {u->id}, {}));
+    Outcome moved;
+    moved.units_changed.insert(u->id);
+    _publish(moved, false);
     return {};
 }
 
@@ -711,6 +716,7 @@ void GameServer::advance_real_ms(qint64 ms)
     QSet<qint64> changed_units;
     QVector<WorldEvent> events;
     QSet<int> changed_countries;
+    Outcome armed;
     if (ms > 0)
         ++_version;
     while (_world->day() < target && steps < MAX_DAYS_PER_TICK) {
@@ -718,6 +724,7 @@ void GameServer::advance_real_ms(qint64 ms)
         changed_units.unite(r.changed_units);
         events += r.events;
         changed_countries.unite(r.changed_countries);
+        armed.merge(r.armed);
         ++steps;
     }
     if (_world->day() < target) {
@@ -736,8 +743,8 @@ void GameServer::advance_real_ms(qint64 ms)
     }
     for (const WorldEvent& e : events)
         _broadcast(QStringLiteral("event"), e.to_json());
-    if (!changed_units.isEmpty())
-        _broadcast(QStringLiteral("units"), WorldMessages::units(*_world, changed_units, {}));
+    armed.units_changed.unite(changed_units);
+    _publish(armed, true);
     _tables_dirty = true;
     if (_since_tables_ms >= TABLE_PUSH_MS)
         _push_tables();

@@ -76,6 +76,12 @@ private:
     using PolicyLever = QString (*)(CountryState& country, const QJsonObject& args);
     QString _cmd_policy(Session& s, const QJsonObject& args, PolicyLever lever);
     QString _cmd_move(Session& s, const QJsonObject& args);
+    // Forces, buildings, programmes, laws and agents (GameServerArmed.cpp).
+    QString _cmd_armed(Session& s, const QString& type, const QJsonObject& args);
+    // Pushes what such a rule changed; `events_recorded` when the world
+    // already keeps its news (the day step).
+    void _publish(const Outcome& out, bool events_recorded);
+    void _send_intel(const QString& country);
 
     QString _may_govern(const Session& s, const QJsonObject& args, CountryState*& out);
     void _hello(Session& s);

@@ -2,6 +2,7 @@
 
 #include "EconomyModel.h"
 #include "PoliticsModel.h"
+#include "StrategicMessages.h"
 #include "UnitTypes.h"
 
 #include <QJsonArray>
@@ -89,14 +90,6 @@ QJsonObject WorldMessages::empty_diplomacy()
                        {QStringLiteral("un_sanctioned"), QJsonArray()}};
 }
 
-QJsonObject WorldMessages::empty_strategic()
-{
-    QJsonObject o;
-    for (const char* k : {"techs", "building_types", "deposits", "buildings", "satellites", "sites", "contaminated"})
-        o.insert(QLatin1String(k), QJsonArray());
-    return o;
-}
-
 QJsonObject WorldMessages::empty_war()
 {
     return QJsonObject{{QStringLiteral("wars"), QJsonArray()},
@@ -124,7 +117,7 @@ QJsonObject WorldMessages::snapshot(const World& world, const GameClock& clock, 
     s.insert(QLatin1String("politics"), politics(world));
     s.insert(QLatin1String("diplomacy"), empty_diplomacy());
     s.insert(QLatin1String("owners"), owners(world).value(QLatin1String("owners")));
-    s.insert(QLatin1String("strategic"), empty_strategic());
+    s.insert(QLatin1String("strategic"), StrategicMessages::strategic(world, true));
     s.insert(QLatin1String("war"), empty_war());
     s.insert(QLatin1String("military"), QJsonObject{{QStringLiteral("types"), UnitTypes::to_json()},
                                                     {QStringLiteral("units"), units}});
@@ -243,36 +236,10 @@ QJsonObject WorldMessages::country_economy(const World& world, const CountryStat
     pol.insert(QLatin1String("revolution_rate_per_year"), PoliticsModel::revolution_rate_per_year(c));
     pol.insert(QLatin1String("groups"), groups);
     pol.insert(QLatin1String("political_capital"), c.political_capital);
-    pol.insert(QLatin1String("policy_cost"), 25.0);
-    pol.insert(QLatin1String("policies"), QJsonArray());
     d.insert(QLatin1String("politics"), pol);
 
-    d.insert(QLatin1String("strategic"), QJsonObject{{QStringLiteral("research_usd"),
-                                                      c.gdp_usd * c.budget_total_pct_gdp / 100.0 * c.normalised_share(BudgetShare::Research)},
-                                                     {QStringLiteral("known"), QJsonArray()},
-                                                     {QStringLiteral("project"), QString()},
-                                                     {QStringLiteral("progress_pct"), 0.0},
-                                                     {QStringLiteral("warheads"), 0},
-                                                     {QStringLiteral("intel"), QJsonArray()}});
-
-    QJsonObject costs, counts;
-    double upkeep = 0;
-    for (const UnitType& t : UnitTypes::all()) {
-        costs.insert(t.key, t.cost_usd);
-        counts.insert(t.key, 0);
-    }
-    for (const auto& [id, u] : world.units()) {
-        if (u.country != c.code)
-            continue;
-        counts.insert(u.type, counts.value(u.type).toInt() + 1);
-        if (const UnitType* t = UnitTypes::find(u.type))
-            upkeep += t->cost_usd;
-    }
-    d.insert(QLatin1String("military"), QJsonObject{{QStringLiteral("upkeep_usd"), upkeep},
-                                                    {QStringLiteral("available_usd"), c.defense_usd()},
-                                                    {QStringLiteral("readiness_target"), 1.0},
-                                                    {QStringLiteral("unit_cost_usd"), costs},
-                                                    {QStringLiteral("counts"), counts}});
+    // Research, forces and laws.
+    StrategicMessages::fill_detail(world, c, d);
     d.insert(QLatin1String("diplomacy"), QJsonObject{{QStringLiteral("relations"), QJsonObject()}});
     d.insert(QLatin1String("history"), world.history().to_json(c.code));
     return d;

@@ -19,6 +19,5 @@ public:
     static QJsonObject units_list(const World& world, const QVector<qint64>& ids, int day);
     static QJsonObject time(const GameClock& clock);
     static QJsonObject empty_diplomacy();
-    static QJsonObject empty_strategic();
     static QJsonObject empty_war();
 };

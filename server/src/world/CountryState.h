@@ -76,6 +76,14 @@ struct CountryState {
     double military_personnel = 0.0;
     double military_spending_usd = 0.0;
 
+    // Effects of buildings, technologies and laws, recomputed every day by
+    // the programme rules (not saved).
+    double programme_growth_pts = 0.0;     // added to the growth target
+    double programme_approval_pts = 0.0;   // added to the approval target
+    double programme_stability_pts = 0.0;  // added to the stability target
+    double programme_democracy_pts = 0.0;  // added to the democracy target
+    double programme_capital_per_day = 0.0;
+
     // Government: who governs, and the rule-based government when nobody does
     qint64 owner_account = 0;
     QString owner_name;

@@ -206,7 +206,8 @@ void EconomyModel::step_day(CountryState& c)
     if (!c.burden_calibrated)
         calibrate(c);
     const double drag = burden(c) - c.start_burden;
-    const double target = std::clamp(c.potential_growth_pct + std::clamp(capital_effect + impulse - drag, -8.0, 4.0), -15.0, 15.0);
+    const double target = std::clamp(c.potential_growth_pct + c.programme_growth_pts
+                                          + std::clamp(capital_effect + impulse - drag, -8.0, 4.0), -15.0, 15.0);
     c.growth_pct = approach(c.growth_pct, target, 0.25);
     c.output_gap_pct = approach(c.output_gap_pct, impulse - drag * 0.5, 0.5);
 

@@ -69,25 +69,27 @@ PoliticsModel::Election PoliticsModel::step_day(CountryState& c, int day)
     const double approval_target = std::clamp(
         45.0 + (c.stability - 55.0) / 3.0 + 3.0 * growth_gap - 1.5 * jobless - 0.5 * prices
             - 1.5 * tax_shift + 40.0 * welfare - 30.0 * extra_repression * c.democracy_pct / 100.0
-            - 0.3 * std::max(0.0, c.deficit_pct_gdp - 6.0),
+            - 0.3 * std::max(0.0, c.deficit_pct_gdp - 6.0) + c.programme_approval_pts,
         3.0, 97.0);
     c.approval_pct = approach(c.approval_pct, approval_target, 0.3);
 
     const double stability_target = std::clamp(
         c.base_stability + 2.0 * growth_gap - 1.0 * jobless - 0.3 * prices + 0.2 * (c.approval_pct - (45.0 + (c.base_stability - 55.0) / 3.0))
-            + 20.0 * extra_repression,
+            + 20.0 * extra_repression + c.programme_stability_pts,
         0.0, 100.0);
     c.stability = approach(c.stability, stability_target, 0.5);
 
     // Repression above the country's habit erodes democracy; below it the
     // country recovers its start level slowly.
-    const double democracy_target = std::clamp(c.base_democracy_pct - 60.0 * std::max(0.0, extra_repression), 0.0, 100.0);
+    const double democracy_target =
+        std::clamp(c.base_democracy_pct + c.programme_democracy_pts - 60.0 * std::max(0.0, extra_repression), 0.0, 100.0);
     c.democracy_pct = approach(c.democracy_pct, democracy_target, extra_repression > 0 ? 3.0 : 8.0);
 
     c.legitimacy_pct = approach(c.legitimacy_pct,
                                 std::clamp(0.5 * c.approval_pct + 0.3 * c.democracy_pct + 0.2 * c.stability, 0.0, 100.0), 0.5);
     c.unrest_pct = std::clamp(95.0 - 0.6 * c.stability - 0.5 * c.approval_pct - 25.0 * c.repression, 0.0, 100.0);
-    c.political_capital = std::clamp(c.political_capital + (0.05 + c.approval_pct / 1000.0), 0.0, 100.0);
+    c.political_capital =
+        std::clamp(c.political_capital + (0.05 + c.approval_pct / 1000.0) + c.programme_capital_per_day, 0.0, 100.0);
 
     if (c.next_election_day >= 0 && day >= c.next_election_day) {
         c.next_election_day += ELECTION_PERIOD_DAYS;

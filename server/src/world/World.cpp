@@ -5,6 +5,8 @@
 #include "EconomyModel.h"
 #include "Json.h"
 #include "PoliticsModel.h"
+#include "ProgrammeDay.h"
+#include "StartAssets.h"
 #include "UnitTypes.h"
 
 #include <QJsonArray>
@@ -51,6 +53,7 @@ void World::init_start()
     _create_starting_forces();
     _history.clear();
     _history.sample(0, _countries);
+    StartAssets::init(*this);
 }
 
 void World::_pick_majors()
@@ -82,6 +85,15 @@ Unit* World::unit(qint64 id)
     auto it = _units.find(id);
     return it == _units.end() ? nullptr : &it->second;
 }
+
+qint64 World::add_unit(Unit u)
+{
+    u.id = _next_unit_id++;
+    _units.emplace(u.id, u);
+    return u.id;
+}
+
+void World::remove_unit(qint64 id) { _units.erase(id); }
 
 QVector<qint64> World::remove_units_of(const QString& code)
 {
@@ -236,10 +248,12 @@ void World::_march(Unit& u, DayResult& out)
     out.changed_units.insert(u.id);
     if (u.path.isEmpty()) {
         const CountryState* c = country(u.country);
+        // Only its own government hears of it: the place is a secret.
         if (c && c->owner_account != 0)
-            out.events.push_back(make_event(QStringLiteral("unit_arrived"), 1,
-                                            QStringLiteral("%1 hat %2 erreicht.").arg(u.name, _geo.nodes[u.node].name),
-                                            u.country, u.node));
+            out.armed.alerts.push_back(
+                {u.country, make_event(QStringLiteral("unit_arrived"), 1,
+                                       QStringLiteral("%1 hat %2 erreicht.").arg(u.name, _geo.nodes[u.node].name),
+                                       u.country, u.node)});
     }
 }
 
@@ -286,6 +300,9 @@ DayResult World::step_day()
         _history.sample(_day, _countries);
     for (auto& [id, u] : _units)
         _march(u, out);
+    ProgrammeDay::step(*this, out.armed);
+    for (const WorldEvent& e : out.armed.events)
+        add_event(e);
     for (const WorldEvent& e : out.events)
         add_event(e);
     return out;
@@ -315,6 +332,7 @@ QJsonObject World::to_save_json() const
         allies.push_back(k);
     o.insert(QLatin1String("alliances"), allies);
     o.insert(QLatin1String("history"), _history.to_save_json());
+    o.insert(QLatin1String("programmes"), _programmes.to_save_json());
     return o;
 }
 
@@ -371,5 +389,10 @@ bool World::load_save_json(const QJsonObject& save, QString& error)
     _history.load_save_json(json::obj(save, QLatin1StringView("history")));
     if (_history.isEmpty())
         _history.sample(_day, _countries);
+    QVector<QString> codes;
+    for (const CountryState& c : _countries)
+        codes.push_back(c.code);
+    if (save.contains(QLatin1String("programmes")))
+        _programmes.load_save_json(json::obj(save, QLatin1StringView("programmes")), codes, _geo.nodes.size());
     return true;
 }

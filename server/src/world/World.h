@@ -5,6 +5,8 @@
 
 #include "CountryHistory.h"
 #include "CountryState.h"
+#include "Outcome.h"
+#include "Programmes.h"
 #include "StaticWorld.h"
 #include "Unit.h"
 #include "WorldEvent.h"
@@ -20,6 +22,7 @@ struct DayResult {
     QSet<qint64> changed_units;
     QVector<WorldEvent> events;
     QSet<int> changed_countries;   // indices whose settings the rules changed
+    Outcome armed;                 // forces, programmes, policy and intelligence
 };
 
 class World {
@@ -44,6 +47,9 @@ public:
     std::map<qint64, Unit>& units() { return _units; }
     const std::map<qint64, Unit>& units() const { return _units; }
     Unit* unit(qint64 id);
+    // Adds a unit with a new id; returns the id.
+    qint64 add_unit(Unit u);
+    void remove_unit(qint64 id);
     // Removes every unit of a country; returns their ids.
     QVector<qint64> remove_units_of(const QString& code);
 
@@ -54,6 +60,8 @@ public:
 
     // The monthly course of every country's key figures.
     const CountryHistory& history() const { return _history; }
+    Programmes& programmes() { return _programmes; }
+    const Programmes& programmes() const { return _programmes; }
 
     const QVector<WorldEvent>& recent_events() const { return _events; }
     void add_event(const WorldEvent& e);
@@ -86,4 +94,5 @@ private:
     QSet<QString> _alliances;   // "AAA|BBB" with the codes sorted
     QDate _start_date;          // of day 0
     CountryHistory _history;
+    Programmes _programmes;
 };

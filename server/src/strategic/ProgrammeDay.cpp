@@ -1,0 +1,65 @@
+#include "ProgrammeDay.h"
+
+#include "BuildRules.h"
+#include "ForceRules.h"
+#include "Laws.h"
+#include "ResearchRules.h"
+#include "World.h"
+
+#include <QHash>
+#include <algorithm>
+
+void ProgrammeDay::step(World& w, Outcome& out)
+{
+    BuildRules::step_day(w, out);
+    ResearchRules::step_day(w, out);
+    ForceRules::step_day(w, out);
+    apply_effects(w);
+}
+
+void ProgrammeDay::apply_effects(World& w)
+{
+    struct Counts {
+        int factory = 0, infrastructure = 0, admin = 0;
+    };
+    QHash<QString, Counts> counts;
+    for (const Building& b : w.programmes().buildings) {
+        if (!b.finished())
+            continue;
+        Counts& k = counts[b.country];
+        if (b.type == QLatin1String("factory"))
+            ++k.factory;
+        else if (b.type == QLatin1String("infrastructure"))
+            ++k.infrastructure;
+        else if (b.type == QLatin1String("admin"))
+            ++k.admin;
+    }
+    const QVector<Law>& laws = Laws::all();
+    for (int i = 0; i < w.countries().size(); ++i) {
+        CountryState& c = w.countries()[i];
+        if (!c.simulated)
+            continue;
+        const CountryProgramme& p = w.programmes().countries[i];
+        const Counts k = counts.value(c.code);
+        double growth = std::min(1.0, 0.05 * k.factory) + std::min(0.8, 0.04 * k.infrastructure) + p.tech_growth_pts;
+        // Laws count against the levels the country started with.
+        double approval = 0.0, democracy = 0.0;
+        for (int l = 0; l < laws.size() && l < p.laws.size() && l < p.start_laws.size(); ++l) {
+            const LawLevel& now = laws[l].levels[p.laws[l]];
+            const LawLevel& then = laws[l].levels[p.start_laws[l]];
+            growth += 100.0 * (now.gap - then.gap);
+            democracy += 100.0 * (now.democracy - then.democracy);
+            // Approval follows the groups, weighted by their power (a fifth each
+            // on average): the security apparatus counts more where democracy is weak.
+            for (int g = 0; g < 5; ++g) {
+                const double weight = g == 4 ? 0.1 + 0.3 * (1.0 - c.democracy_pct / 100.0) : 0.2;
+                approval += 100.0 * weight * (now.groups[g] - then.groups[g]);
+            }
+        }
+        c.programme_growth_pts = growth;
+        c.programme_approval_pts = approval;
+        c.programme_democracy_pts = democracy;
+        c.programme_stability_pts = std::min(5, k.admin) * 1.0;
+        c.programme_capital_per_day = std::min(5, k.admin) * 0.02;
+    }
+}
