@@ -4,6 +4,7 @@
 #include "Camera.h"
 #include "CommandLine.h"
 #include "CountryMap.h"
+#include "CountryViews.h"
 #include "DebugHud.h"
 #include "DirectionalLight.h"
 #include "EventBus.h"
@@ -69,6 +70,7 @@ GameScene::GameScene(QWidget* parent)
     setObjectName(QStringLiteral("GameScene"));
     setFocusPolicy(Qt::StrongFocus);
     _map = std::make_unique<MapInteraction>(*this);
+    _views = std::make_unique<CountryViews>(*this);
     _orders = std::make_unique<UnitOrders>(*this);
     _build_nodes();
     _ready();
@@ -172,9 +174,10 @@ void GameScene::_ready()
     connect(_net, &Net::command_acknowledged, this,
             [map](qint64 seq, bool ok, const QString& error) { map->on_command_acknowledged(seq, ok, error); });
     connect(state, &GameState::world_received, this, [map](const QJsonObject&) { map->update_connection_text(); });
-    connect(state, &GameState::economy_updated, this, [this](int day) { _on_economy_updated(day); });
+    CountryViews* views = _views.get();
+    connect(state, &GameState::economy_updated, this, [views](int day) { views->on_economy_updated(day); });
     connect(state, &GameState::country_economy_updated, this,
-            [this](const QString& code, const QJsonObject& detail) { _on_country_economy_updated(code, detail); });
+            [views](const QString& code, const QJsonObject& detail) { views->on_country_economy_updated(code, detail); });
     connect(state, &GameState::politics_updated, this, [this, map](int) {
         if (QLatin1String(MapModes::MODE_SOURCE[size_t(map->map_mode())]) == QLatin1String("politics"))
             map->refresh_map_palette();
@@ -201,12 +204,12 @@ void GameScene::_ready()
     connect(state, &GameState::diplo_result_received, this,
             [this](const QJsonObject& result) { _on_diplo_result(result); });
     connect(_budget_panel, &BudgetPanel::apply_requested, this,
-            [this](const QString& code, const QJsonObject& taxes, const QJsonObject& budget) {
-                _on_budget_apply(code, taxes, budget);
+            [views](const QString& code, const QJsonObject& taxes, const QJsonObject& budget) {
+                views->on_budget_apply(code, taxes, budget);
             });
     connect(_budget_panel, &BudgetPanel::sanction_requested, this,
-            [this](const QString& code, const QString& target, bool active) {
-                _on_sanction_requested(code, target, active);
+            [views](const QString& code, const QString& target, bool active) {
+                views->on_sanction_requested(code, target, active);
             });
 
     // 2.
@@ -778,75 +781,26 @@ void GameScene::_on_alert(const QJsonObject& alert)
     }
 }
 
-// --- Country views ----------------------------------------------------------------
+// --- Country views (CountryViews) ------------------------------------------------
 
 void GameScene::subscribe_selected()
 {
-    if (!_net->is_online())
-        return;
-    const QString& code = _map->selected_code();
-    _net->send_command(QStringLiteral("subscribe_country"),
-                       QJsonObject{{QStringLiteral("country"), _state->is_simulated(code) ? code : QString()}});
+    _views->subscribe_selected();
 }
 
 void GameScene::refresh_country_panel()
 {
-    if (_map->selected_country() == 0)
-        _country_panel->clear();
-    else
-        _country_panel->refresh();
+    _views->refresh_country_panel();
 }
 
 void GameScene::refresh_event_feed()
 {
-    _event_feed->refresh(_state->events());
+    _views->refresh_event_feed();
 }
 
-void GameScene::_on_economy_updated(int)
+void GameScene::resubscribe_on_first_economy()
 {
-    if (_resubscribe_on_economy) {
-        _resubscribe_on_economy = false;
-        if (_map->selected_country())
-            subscribe_selected();
-    }
-    if (MapModes::is_data_mode(_map->map_mode()))
-        _map->refresh_map_palette();
-    const QString& selected = _map->selected_code();
-    if (!selected.isEmpty() && _state->country_detail().value(QStringLiteral("code")).toString() != selected)
-        refresh_country_panel();
-}
-
-void GameScene::_on_country_economy_updated(const QString& code, const QJsonObject&)
-{
-    if (code.isEmpty() || code != _map->selected_code())
-        return;
-    refresh_country_panel();
-    if (_map->map_mode() == MapModes::RELATIONS)
-        _map->refresh_map_palette();
-}
-
-void GameScene::_on_budget_apply(const QString& code, const QJsonObject& taxes, const QJsonObject& budget)
-{
-    QJsonObject t = taxes;
-    t.insert(QStringLiteral("country"), code);
-    _net->send_command(QStringLiteral("set_taxes"), t);
-    QJsonObject b = budget;
-    b.insert(QStringLiteral("country"), code);
-    _net->send_command(QStringLiteral("set_budget"), b);
-    if (budget.contains(QStringLiteral("repression")))
-        _net->send_command(QStringLiteral("set_repression"),
-                           QJsonObject{{QStringLiteral("country"), code},
-                                       {QStringLiteral("level"), budget.value(QStringLiteral("repression"))}});
-    status(QStringLiteral("Haushalt für %1 an den Server gesendet.").arg(code));
-}
-
-void GameScene::_on_sanction_requested(const QString& code, const QString& target, bool active)
-{
-    _net->send_command(QStringLiteral("set_sanction"), QJsonObject{{QStringLiteral("country"), code},
-                                                                   {QStringLiteral("target"), target},
-                                                                   {QStringLiteral("active"), active}});
-    status(QStringLiteral("%1: Sanktion gegen %2 %3.")
-               .arg(code, target, active ? QStringLiteral("verhängt") : QStringLiteral("aufgehoben")));
+    _views->resubscribe_on_first_economy();
 }
 
 // --- Keys -------------------------------------------------------------------------

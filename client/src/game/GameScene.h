@@ -24,6 +24,7 @@
 
 class Camera;
 class CountryMap;
+class CountryViews;
 class DebugHud;
 class DirectionalLight;
 class GameState;
@@ -59,6 +60,7 @@ public:
     GameHud* game_hud() const { return _game_hud; }
     UiLayer* ui() const { return _ui; }
     MapInteraction* map() const { return _map.get(); }
+    CountryViews* views() const { return _views.get(); }
     CountryPanel* country_panel() const { return _country_panel; }
     CountrySearch* country_search() const { return _country_search; }
     Minimap* minimap() const { return _minimap; }
@@ -71,6 +73,8 @@ public:
     BudgetPanel* budget_panel() const { return _budget_panel; }
     EventFeed* event_feed() const { return _event_feed; }
     CountryPicker* country_picker() const { return _country_picker; }
+    IntelPanel* intel_panel() const { return _intel_panel; }
+    TradePanel* trade_panel() const { return _trade_panel; }
 
     // The static data; nullptr when its file failed to load.
     const CountryMap* country_map() const { return _country_map.get(); }
@@ -109,7 +113,7 @@ public:
     void refresh_event_feed();
     // The subscription right after going online cannot name the selected country yet
     // (no economy table); the first table after it repeats the subscription.
-    void resubscribe_on_first_economy() { _resubscribe_on_economy = true; }
+    void resubscribe_on_first_economy();
 
     // The diagnostic picture: waits, runs "--open="/"--ghost=", waits, saves
     // the view as PNG at `path`, then asks the window to close.
@@ -140,10 +144,6 @@ private:
     void _on_auth_changed(qint64 id, const QString& name);
     void _on_diplo_result(const QJsonObject& result);
     void _on_alert(const QJsonObject& alert);
-    void _on_economy_updated(int day);
-    void _on_country_economy_updated(const QString& code, const QJsonObject& detail);
-    void _on_budget_apply(const QString& code, const QJsonObject& taxes, const QJsonObject& budget);
-    void _on_sanction_requested(const QString& code, const QString& target, bool active);
     QString _war_text() const;
     void _save_screenshot(const QString& path);
     void _run_screenshot_switches();
@@ -186,6 +186,7 @@ private:
     std::unique_ptr<WorldData> _world_data;
     std::unique_ptr<ProvinceData> _provinces;
     std::unique_ptr<MapInteraction> _map;
+    std::unique_ptr<CountryViews> _views;
     std::unique_ptr<UnitOrders> _orders;
 
     QMatrix4x4 _last_camera_transform;
@@ -201,7 +202,4 @@ private:
 
     bool _picker_paused = false;
     QString _auto_play;
-    // Set when the connection came online: the first economy table after it
-    // makes the selected country simulated, so the subscription is repeated then.
-    bool _resubscribe_on_economy = false;
 };

@@ -5,13 +5,13 @@
 // the scene's code stays as it is. `is_stand_in` lets the scene tell the
 // player that a panel is not available yet.
 
+#include "CountryPanel.h"
 #include "GameHudStandIn.h"
 #include "PanelStandIn.h"
 
 #include <type_traits>
 
 using GameHud = GameHudStandIn;
-using CountryPanel = PanelStandIn;
 using CountrySearch = PanelStandIn;
 using Minimap = PanelStandIn;
 using BudgetPanel = PanelStandIn;

@@ -1,0 +1,54 @@
+#include "PanelLook.h"
+
+#include "AppPaths.h"
+#include "UiTheme.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QWidget>
+
+void PanelLook::card(QWidget* panel)
+{
+    UiTheme::set_box(panel, UiTheme::glass());
+    UiTheme::frost(panel);
+    UiTheme::decorate(panel);
+}
+
+void PanelLook::text(QLabel* label, const QColor& color, int pixel_size, bool bold)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, color);
+    label->setPalette(p);
+    if (pixel_size > 0 || bold) {
+        QFont f = label->font();
+        if (pixel_size > 0)
+            f.setPixelSize(pixel_size);
+        f.setBold(bold);
+        label->setFont(f);
+    }
+}
+
+QPixmap PanelLook::flag(const QString& code, const QString& iso_a2, const QSize& size)
+{
+    QString path = UiTheme::flag_path(code);
+    if (path.isEmpty() && !iso_a2.isEmpty()) {
+        const QString fallback = AppPaths::asset(QString::fromLatin1(UiTheme::FLAG_PATH).arg(iso_a2.toLower()));
+        if (QFile::exists(fallback))
+            path = fallback;
+    }
+    if (path.isEmpty() || size.isEmpty())
+        return {};
+    QSvgRenderer svg(path);
+    if (!svg.isValid())
+        return {};
+    QPixmap pix(size);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    QSizeF natural = svg.defaultSize().isEmpty() ? QSizeF(size) : QSizeF(svg.defaultSize());
+    natural.scale(size, Qt::KeepAspectRatioByExpanding);
+    svg.render(&p, QRectF(QPointF((size.width() - natural.width()) / 2, (size.height() - natural.height()) / 2), natural));
+    return pix;
+}
