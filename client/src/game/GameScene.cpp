@@ -17,6 +17,7 @@
 #include "MapInteraction.h"
 #include "MapModes.h"
 #include "Net.h"
+#include "PanelCoordinator.h"
 #include "ProvinceData.h"
 #include "RenderView.h"
 #include "SettingsListeners.h"
@@ -72,6 +73,14 @@ GameScene::GameScene(QWidget* parent)
     _map = std::make_unique<MapInteraction>(*this);
     _views = std::make_unique<CountryViews>(*this);
     _orders = std::make_unique<UnitOrders>(*this);
+    _panels = std::make_unique<PanelCoordinator>(*_state, *_net, *_map, PanelCoordinator::SceneView{
+        [this](const QString& text) { status(text); },
+        [this] { return _country_map.get(); },
+        [this] { return _provinces != nullptr; },
+        [this] { return _camera->global_transform().column(3).toVector3D(); },
+        [this] { return int(_group.size()); },
+        [this] { refresh_country_panel(); },
+    });
     _build_nodes();
     _ready();
 
@@ -187,22 +196,17 @@ void GameScene::_ready()
             [map](const QString& code) { map->focus_country_code(code); });
     connect(_country_panel, &CountryPanel::edit_budget_requested, this,
             [this] { on_panel_requested(QStringLiteral("budget")); });
-    connect(_country_panel, &CountryPanel::play_as_requested, this, [this] {
-        if (_state->account_id() == 0)
-            on_panel_requested(QStringLiteral("account"));
-        else
-            _state->claim_country(_map->selected_code());
-    });
+    connect(_country_panel, &CountryPanel::play_as_requested, this, [this] { _panels->on_play_as_requested(); });
     connect(state, &GameState::auth_changed, this,
-            [this](qint64 id, const QString& name) { _on_auth_changed(id, name); });
+            [this](qint64 id, const QString& name) { _panels->on_auth_changed(id, name); });
     connect(state, &GameState::owners_updated, this, refresh_if_selected);
     connect(_country_panel, &CountryPanel::diplomacy_requested, this,
             [this] { on_panel_requested(QStringLiteral("diplomacy")); });
     connect(state, &GameState::player_country_changed, this,
-            [this](const QString& code) { _on_player_country_changed(code); });
+            [this](const QString& code) { _panels->on_player_country_changed(code); });
     connect(state, &GameState::diplomacy_updated, this, refresh_if_selected);
     connect(state, &GameState::diplo_result_received, this,
-            [this](const QJsonObject& result) { _on_diplo_result(result); });
+            [this](const QJsonObject& result) { _panels->on_diplo_result(result); });
     connect(_budget_panel, &BudgetPanel::apply_requested, this,
             [views](const QString& code, const QJsonObject& taxes, const QJsonObject& budget) {
                 views->on_budget_apply(code, taxes, budget);
@@ -238,9 +242,9 @@ void GameScene::_ready()
             [this](const QString& code) { _state->claim_country(code); });
 
     // 7. The unit layer's rebuilds join these once it exists.
-    connect(state, &GameState::economy_updated, this, [this](int) { _update_picker(); });
-    connect(state, &GameState::owners_updated, this, [this] { _update_picker(); });
-    connect(state, &GameState::player_country_changed, this, [this](const QString&) { _update_picker(); });
+    connect(state, &GameState::economy_updated, this, [this](int) { _panels->update_picker(); });
+    connect(state, &GameState::owners_updated, this, [this] { _panels->update_picker(); });
+    connect(state, &GameState::player_country_changed, this, [this](const QString&) { _panels->update_picker(); });
     connect(state, &GameState::war_updated, this, [this] { _game_hud->set_war_text(_war_text()); });
     connect(state, &GameState::player_country_changed, this,
             [this](const QString&) { _game_hud->set_war_text(_war_text()); });
@@ -253,19 +257,14 @@ void GameScene::_ready()
     });
 
     // 9.
-    for (QWidget* panel : {static_cast<QWidget*>(_budget_panel), static_cast<QWidget*>(_diplomacy_panel),
-                           static_cast<QWidget*>(_military_panel), static_cast<QWidget*>(_strategic_panel),
-                           static_cast<QWidget*>(_build_panel)}) {
-        _side_panels << panel;
-    }
-    connect(_budget_panel, &BudgetPanel::visibility_changed, this, [this] { _on_side_panel_visibility(_budget_panel); });
+    connect(_budget_panel, &BudgetPanel::visibility_changed, this, [this] { _panels->on_side_panel_visibility(_budget_panel); });
     connect(_diplomacy_panel, &DiplomacyPanel::visibility_changed, this,
-            [this] { _on_side_panel_visibility(_diplomacy_panel); });
+            [this] { _panels->on_side_panel_visibility(_diplomacy_panel); });
     connect(_military_panel, &MilitaryPanel::visibility_changed, this,
-            [this] { _on_side_panel_visibility(_military_panel); });
+            [this] { _panels->on_side_panel_visibility(_military_panel); });
     connect(_strategic_panel, &StrategicPanel::visibility_changed, this,
-            [this] { _on_side_panel_visibility(_strategic_panel); });
-    connect(_build_panel, &BuildPanel::visibility_changed, this, [this] { _on_side_panel_visibility(_build_panel); });
+            [this] { _panels->on_side_panel_visibility(_strategic_panel); });
+    connect(_build_panel, &BuildPanel::visibility_changed, this, [this] { _panels->on_side_panel_visibility(_build_panel); });
 
     // 10.
     _strategic_panel->set_name_lookup(names);
@@ -375,30 +374,46 @@ void GameScene::_apply_hud_layout()
     _intel_panel = make_panel<IntelPanel>(QStringLiteral("IntelPanel"), _ui);
     _intel_panel->set_name_lookup(names);
     connect(_intel_panel, &IntelPanel::report_selected, this, [this](int node) { _map->focus_node(node); });
-    connect(_intel_panel, &IntelPanel::visibility_changed, this, [this] { _on_side_panel_visibility(_intel_panel); });
+    connect(_intel_panel, &IntelPanel::visibility_changed, this, [this] { _panels->on_side_panel_visibility(_intel_panel); });
 
     _advisor_panel = make_panel<AdvisorPanel>(QStringLiteral("AdvisorPanel"), _ui);
     connect(_advisor_panel, &AdvisorPanel::action_requested, this,
             [this](const QString& key) { on_panel_requested(key); });
 
     _intro_panel = make_panel<IntroPanel>(QStringLiteral("IntroPanel"), _ui);
-    // The tutorial's progress questions are answered once the panels they ask about exist.
-    _intro_panel->set_check([](const QString&) { return false; });
+    _intro_panel->set_check([this](const QString& key) { return _panels->tutorial_check(key); });
     connect(_intro_panel, &IntroPanel::highlight_requested, this,
             [this](const QString& key) { _game_hud->set_highlight(key); });
 
     _trade_panel = make_panel<TradePanel>(QStringLiteral("TradePanel"), _ui);
     _trade_panel->set_name_lookup(names);
     connect(_trade_panel, &TradePanel::build_requested, this, [this] { on_panel_requested(QStringLiteral("build")); });
-    connect(_trade_panel, &TradePanel::visibility_changed, this, [this] { _on_side_panel_visibility(_trade_panel); });
+    connect(_trade_panel, &TradePanel::visibility_changed, this, [this] { _panels->on_side_panel_visibility(_trade_panel); });
 
     connect(_event_feed, &EventFeed::node_requested, this, [this](int node) { _map->focus_node(node); });
-    connect(_state, &GameState::alert_received, this, [this](const QJsonObject& alert) { _on_alert(alert); });
+    connect(_state, &GameState::alert_received, this, [this](const QJsonObject& alert) { _panels->on_alert(alert); });
 
     _policy_panel = make_panel<PolicyPanel>(QStringLiteral("PolicyPanel"), _ui);
-    connect(_policy_panel, &PolicyPanel::visibility_changed, this, [this] { _on_side_panel_visibility(_policy_panel); });
+    connect(_policy_panel, &PolicyPanel::visibility_changed, this, [this] { _panels->on_side_panel_visibility(_policy_panel); });
 
-    _side_panels << _intel_panel << _trade_panel << _policy_panel;
+
+    PanelCoordinator::Panels panels;
+    panels.budget = _budget_panel;
+    panels.diplomacy = _diplomacy_panel;
+    panels.military = _military_panel;
+    panels.strategic = _strategic_panel;
+    panels.build = _build_panel;
+    panels.intel = _intel_panel;
+    panels.trade = _trade_panel;
+    panels.policy = _policy_panel;
+    panels.picker = _country_picker;
+    panels.login = _login_panel;
+    panels.menu = _game_menu;
+    panels.country = _country_panel;
+    panels.advisor = _advisor_panel;
+    panels.hud = _game_hud;
+    panels.debug_hud = _debug_hud;
+    _panels->set_panels(panels);
 }
 
 void GameScene::_load_data_and_layers()
@@ -541,10 +556,7 @@ void GameScene::status(const QString& text)
 
 QString GameScene::name_of(const QString& code) const
 {
-    if (!_country_map || code.isEmpty())
-        return code;
-    const QString name = _country_map->display_name(_country_map->index_of(code));
-    return name.isEmpty() ? code : name;
+    return _panels->name_of(code);
 }
 
 void GameScene::select_unit(qint64 id)
@@ -586,199 +598,14 @@ void GameScene::hotkey_group(int number, bool store)
 
 // --- Panels ---------------------------------------------------------------------
 
-namespace {
-
-// Opens a panel, or, while only its stand-in exists, tells the player so.
-template <typename Panel, typename Open>
-void open_or_report(GameScene& scene, Panel*, Open&& open)
-{
-    if constexpr (is_stand_in<Panel>)
-        scene.status(GameScene::NOT_AVAILABLE);
-    else
-        open();
-}
-
-} // namespace
-
 void GameScene::on_panel_requested(const QString& key)
 {
-    const QString player = _state->player_country();
-    const QString selected = _map->selected_code();
-    const QString choose_first = QStringLiteral("Zuerst ein Land wählen.");
-    // Most panels work on the player's country and fly there first.
-    auto focus_player_unless_selected = [&] {
-        if (selected != player)
-            _map->focus_country_code(player);
-    };
-
-    if (key == QLatin1String("world")) {
-        close_side_panels();
-    } else if (key == QLatin1String("own")) {
-        _map->focus_home();
-    } else if (key == QLatin1String("government")) {
-        if (player.isEmpty())
-            return status(choose_first);
-        _map->focus_country_code(player);
-        open_or_report(*this, _policy_panel, [&] { _policy_panel->open(player, name_of(player)); });
-    } else if (key == QLatin1String("research") || key == QLatin1String("space")
-               || key == QLatin1String("strategic") || key == QLatin1String("build")
-               || key == QLatin1String("trade")) {
-        if (player.isEmpty())
-            return status(choose_first);
-        focus_player_unless_selected();
-        if (key == QLatin1String("build"))
-            open_or_report(*this, _build_panel, [&] { _build_panel->open(player); });
-        else if (key == QLatin1String("trade"))
-            open_or_report(*this, _trade_panel, [&] { _trade_panel->open(player, name_of(player)); });
-        else
-            open_or_report(*this, _strategic_panel, [&] { _strategic_panel->open(player); });
-    } else if (key == QLatin1String("intel")) {
-        if (player.isEmpty())
-            return status(choose_first);
-        open_or_report(*this, _intel_panel, [&] { _intel_panel->open(player, selected); });
-    } else if (key == QLatin1String("military")) {
-        if (player.isEmpty())
-            return status(choose_first);
-        if (!_provinces)
-            return status(QStringLiteral("Provinzdaten fehlen (tools/geo/build_provinces)."));
-        focus_player_unless_selected();
-        open_or_report(*this, _military_panel, [&] { _military_panel->open(player); });
-    } else if (key == QLatin1String("budget")) {
-        if (player.isEmpty() && !_state->is_dev_world())
-            return status(choose_first);
-        if (!player.isEmpty())
-            focus_player_unless_selected();
-        const QString code = _map->selected_code();
-        if (code.isEmpty())
-            return status(QStringLiteral("Zuerst ein Land auswählen."));
-        if (!_net->is_online())
-            return status(QStringLiteral("Keine Serververbindung."));
-        if (!_state->is_dev_world() && code != player)
-            return status(QStringLiteral("Haushalt und Steuern lassen sich nur im eigenen Land ändern."));
-        if (_state->country_detail().value(QStringLiteral("code")).toString() != code)
-            return status(QStringLiteral("Für dieses Gebiet gibt es keine Wirtschaftssimulation."));
-        open_or_report(*this, _budget_panel, [&] {
-            QMap<QString, QString> targets;
-            for (const QString& c : _state->economy().codes())
-                targets.insert(c, name_of(c));
-            _diplomacy_panel->hide();
-            _budget_panel->open(code, name_of(code), _state->country_detail(), targets);
-        });
-    } else if (key == QLatin1String("diplomacy")) {
-        if (!_net->is_online())
-            return status(QStringLiteral("Keine Serververbindung."));
-        if (player.isEmpty())
-            return status(QStringLiteral("Zuerst anmelden (K) und ein Land übernehmen: Land wählen → „Land übernehmen“."));
-        if (selected.isEmpty() || selected == player)
-            return status(QStringLiteral("Ein anderes Land als %1 auswählen, dann N drücken.").arg(name_of(player)));
-        if (!_state->is_simulated(selected))
-            return status(QStringLiteral("%1 wird nicht simuliert – keine Diplomatie möglich.").arg(name_of(selected)));
-        open_or_report(*this, _diplomacy_panel, [&] {
-            _budget_panel->hide();
-            _diplomacy_panel->open(player, selected);
-        });
-    } else if (key == QLatin1String("account")) {
-        open_or_report(*this, _login_panel, [&] { _login_panel->open(); });
-    } else if (key == QLatin1String("menu")) {
-        open_or_report(*this, _game_menu, [&] { _game_menu->open(); });
-    }
+    _panels->on_panel_requested(key);
 }
 
 void GameScene::close_side_panels()
 {
-    for (QWidget* panel : _side_panels)
-        panel->hide();
-}
-
-void GameScene::_on_side_panel_visibility(QWidget* panel)
-{
-    if (panel->isVisible())
-        for (QWidget* other : _side_panels)
-            if (other != panel)
-                other->hide();
-    static const char* DOCK_KEYS[] = {"budget", "diplomacy", "military", "research",
-                                      "build",  "intel",     "trade",    "government"};
-    QString active = QStringLiteral("world");
-    bool any_open = false;
-    for (int i = 0; i < _side_panels.size(); ++i) {
-        if (_side_panels[i]->isVisible()) {
-            any_open = true;
-            active = QString::fromLatin1(DOCK_KEYS[i]);
-            break;
-        }
-    }
-    _debug_hud->set_compact(any_open);
-    _country_panel->set_suppressed(any_open);
-    _advisor_panel->set_suppressed(any_open);
-    _game_hud->set_active(active);
-}
-
-void GameScene::_update_picker()
-{
-    const bool needed = _net->is_online() && !_state->economy().isEmpty() && _state->player_country().isEmpty()
-                        && (_state->is_singleplayer() || _state->account_id() != 0);
-    if (needed && !_auto_play.isEmpty()) {
-        _state->claim_country(_auto_play);
-        _auto_play.clear();
-    }
-    // Showing the picker (and pausing a single-player game for it) waits for the picker itself.
-    if constexpr (!is_stand_in<CountryPicker>) {
-        if (needed && _country_picker->isHidden()) {
-            _country_picker->show();
-            _country_picker->refresh();
-            if (_state->is_singleplayer() && !_state->paused()) {
-                _picker_paused = true;
-                _net->send_command(QStringLiteral("pause"), QJsonObject{{QStringLiteral("paused"), true}});
-            }
-        } else if (!needed && !_country_picker->isHidden()) {
-            _country_picker->hide();
-            if (_picker_paused && !_state->player_country().isEmpty()) {
-                _net->send_command(QStringLiteral("pause"), QJsonObject{{QStringLiteral("paused"), false}});
-                _map->focus_home();
-                status(QStringLiteral("Du regierst jetzt %1. Leiste oben: Haushalt, Diplomatie, Militär · "
-                                      "Leertaste: Pause")
-                           .arg(name_of(_state->player_country())));
-            }
-            _picker_paused = false;
-        }
-    }
-}
-
-void GameScene::_on_auth_changed(qint64, const QString& name)
-{
-    _debug_hud->set_account(name);
-    refresh_country_panel();
-}
-
-void GameScene::_on_player_country_changed(const QString& code)
-{
-    _debug_hud->set_player_country(code.isEmpty() ? QString() : name_of(code));
-    if (!code.isEmpty())
-        status(QStringLiteral("Du regierst jetzt %1. Anderes Land wählen und N drücken für Diplomatie.")
-                   .arg(name_of(code)));
-    refresh_country_panel();
-}
-
-void GameScene::_on_diplo_result(const QJsonObject& result)
-{
-    const QString text = result.value(QStringLiteral("text")).toString();
-    if (result.value(QStringLiteral("ok")).toBool(false) && text == QLatin1String("ok"))
-        return;
-    status(text);
-}
-
-void GameScene::_on_alert(const QJsonObject& alert)
-{
-    const QString text = alert.value(QStringLiteral("text")).toString();
-    _game_hud->toast(text, 8.0);
-    static const QSet<QString> PAUSING_KINDS{QStringLiteral("border"), QStringLiteral("buildup"),
-                                             QStringLiteral("war_declared")};
-    const int severity = alert.value(QStringLiteral("severity")).toInt(1);
-    if (severity >= 3 && PAUSING_KINDS.contains(alert.value(QStringLiteral("kind")).toString())
-        && GameSettings::boolean(QStringLiteral("auto_pause")) && _state->is_singleplayer() && !_state->paused()) {
-        _net->send_command(QStringLiteral("pause"), QJsonObject{{QStringLiteral("paused"), true}});
-        _game_hud->toast(QStringLiteral("Pausiert: ") + text, 8.0);
-    }
+    _panels->close_side_panels();
 }
 
 // --- Country views (CountryViews) ------------------------------------------------
@@ -816,7 +643,7 @@ void GameScene::keyPressEvent(QKeyEvent* event)
 void GameScene::_read_switches()
 {
     const CommandLine& line = CommandLine::global();
-    _auto_play = line.value(QStringLiteral("play")).trimmed().toUpper();
+    _panels->set_auto_play(line.value(QStringLiteral("play")).trimmed().toUpper());
     const QString shot = line.value(QStringLiteral("screenshot"));
     if (!shot.isEmpty())
         diagnostic_screenshot(shot);

@@ -11,6 +11,7 @@
 // Everything is built in the constructor; the scene is live as soon as it
 // exists and runs on the frame driver's ticks.
 
+#include "PanelCoordinator.h"
 #include "ScenePanels.h"
 
 #include <QJsonObject>
@@ -45,7 +46,7 @@ public:
     static constexpr double SCREENSHOT_SETTLE_S = 4.0;
     static constexpr double CLOUDS_HIDDEN_BELOW_KM = 3000.0;
     static constexpr const char* STARS_TEXTURE = "textures/earth/stars.jpg";
-    static inline const QString NOT_AVAILABLE = QStringLiteral("Noch nicht verfügbar");
+    static inline const QString& NOT_AVAILABLE = PanelCoordinator::NOT_AVAILABLE;
 
     explicit GameScene(QWidget* parent = nullptr);
     ~GameScene() override;
@@ -61,6 +62,7 @@ public:
     UiLayer* ui() const { return _ui; }
     MapInteraction* map() const { return _map.get(); }
     CountryViews* views() const { return _views.get(); }
+    PanelCoordinator* panels() const { return _panels.get(); }
     CountryPanel* country_panel() const { return _country_panel; }
     CountrySearch* country_search() const { return _country_search; }
     Minimap* minimap() const { return _minimap; }
@@ -138,12 +140,6 @@ private:
     void _refresh_flags();
     void _read_switches();
     void _load_data_and_layers();
-    void _on_side_panel_visibility(QWidget* panel);
-    void _update_picker();
-    void _on_player_country_changed(const QString& code);
-    void _on_auth_changed(qint64 id, const QString& name);
-    void _on_diplo_result(const QJsonObject& result);
-    void _on_alert(const QJsonObject& alert);
     QString _war_text() const;
     void _save_screenshot(const QString& path);
     void _run_screenshot_switches();
@@ -179,8 +175,6 @@ private:
     IntroPanel* _intro_panel = nullptr;
     TradePanel* _trade_panel = nullptr;
     PolicyPanel* _policy_panel = nullptr;
-    // Budget, diplomacy, military, strategic, build, intel, trade, policy: at most one open.
-    QList<QWidget*> _side_panels;
 
     std::unique_ptr<CountryMap> _country_map;
     std::unique_ptr<WorldData> _world_data;
@@ -188,6 +182,7 @@ private:
     std::unique_ptr<MapInteraction> _map;
     std::unique_ptr<CountryViews> _views;
     std::unique_ptr<UnitOrders> _orders;
+    std::unique_ptr<PanelCoordinator> _panels;
 
     QMatrix4x4 _last_camera_transform;
     bool _view_dirty = true;
@@ -200,6 +195,4 @@ private:
     QList<qint64> _group;
     QMap<int, QList<qint64>> _hotkeys;
 
-    bool _picker_paused = false;
-    QString _auto_play;
 };

@@ -29,6 +29,8 @@ public:
     void refresh(const Args&...) {}
     template <typename... Args>
     void set_selected(const Args&...) {}
+    template <typename... Args>
+    void show_tab(const Args&...) {}
     void clear() {}
     void set_suppressed(bool) {}
     void set_country_map(const CountryMap*) {}

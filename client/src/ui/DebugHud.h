@@ -37,6 +37,7 @@ public:
     void set_player_country(const QString& name);
     void set_account(const QString& name);
     void set_compact(bool compact);
+    bool is_compact() const { return _compact; }
     void toggle();
 
     // The text as last rebuilt.

@@ -1,0 +1,211 @@
+// Panel coordination in a real game scene: offline for the rules and checks,
+// against a real local veltriond for the pauses it sends.
+#include "SceneFixture.h"
+
+#include "DebugHud.h"
+#include "LocalServer.h"
+#include "MapInteraction.h"
+#include "MapModes.h"
+#include "PanelCoordinator.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+
+namespace {
+
+struct PanelCoordinatorTest : SceneFixture {
+    PanelCoordinator& panels() { return *scene->panels(); }
+};
+
+} // namespace
+
+TEST_F(PanelCoordinatorTest, AtMostOneSidePanelIsOpenAndTheDockFollows)
+{
+    open_scene();
+    const PanelCoordinator::Panels& p = panels().panels();
+    const QList<QWidget*> side = panels().side_panels();
+    ASSERT_EQ(side.size(), 8);
+    for (QWidget* w : side)
+        ASSERT_NE(w, nullptr);
+
+    // Budget open: it is the active entry, the debug HUD steps back.
+    side[0]->show();
+    panels().on_side_panel_visibility(side[0]);
+    EXPECT_EQ(panels().active_dock_key(), QStringLiteral("budget"));
+    EXPECT_EQ(scene->game_hud()->active(), QStringLiteral("budget"));
+    EXPECT_TRUE(scene->debug_hud()->is_compact());
+
+    // Diplomacy opened over it hides the budget.
+    side[1]->show();
+    panels().on_side_panel_visibility(side[1]);
+    EXPECT_TRUE(side[0]->isHidden());
+    EXPECT_EQ(panels().active_dock_key(), QStringLiteral("diplomacy"));
+
+    // Every side panel has its dock key, in the table's order.
+    for (int i = 0; i < side.size(); ++i) {
+        side[i]->show();
+        panels().on_side_panel_visibility(side[i]);
+        EXPECT_EQ(panels().active_dock_key(), PanelCoordinator::SIDE_PANEL_KEYS[i]);
+    }
+    EXPECT_EQ(std::count_if(side.begin(), side.end(), [](QWidget* w) { return w->isVisible(); }), 1);
+
+    // "world" closes them all; the dock shows "world" again.
+    panels().on_panel_requested(QStringLiteral("world"));
+    panels().on_side_panel_visibility(p.policy);
+    EXPECT_EQ(panels().active_dock_key(), QStringLiteral("world"));
+    EXPECT_FALSE(scene->debug_hud()->is_compact());
+    for (QWidget* w : side)
+        EXPECT_TRUE(w->isHidden());
+}
+
+TEST_F(PanelCoordinatorTest, RequestsCheckFirstThenSayAMissingPanelIsNotAvailable)
+{
+    open_scene();
+    const QString choose = PanelCoordinator::CHOOSE_FIRST;
+    const QString missing = PanelCoordinator::NOT_AVAILABLE;
+    const struct {
+        const char* key;
+        QString without_country;
+        QString governing;
+    } rows[] = {
+        {"government", choose, missing}, {"research", choose, missing}, {"space", choose, missing},
+        {"strategic", choose, missing},  {"intel", choose, missing},    {"trade", choose, missing},
+        {"military", choose, missing},   {"build", choose, missing},    {"account", missing, missing},
+        {"menu", missing, missing},      {"diplomacy", QStringLiteral("Keine Serververbindung."),
+                                          QStringLiteral("Keine Serververbindung.")},
+    };
+    for (const auto& row : rows) {
+        scene->status(QStringLiteral("-"));
+        panels().on_panel_requested(QString::fromLatin1(row.key));
+        EXPECT_EQ(scene->last_status(), row.without_country) << row.key;
+    }
+    state->set_player_country(QStringLiteral("DEU"));
+    for (const auto& row : rows) {
+        scene->status(QStringLiteral("-"));
+        panels().on_panel_requested(QString::fromLatin1(row.key));
+        EXPECT_EQ(scene->last_status(), row.governing) << row.key;
+    }
+    // Unknown keys do nothing.
+    scene->status(QStringLiteral("-"));
+    panels().on_panel_requested(QStringLiteral("nonsense"));
+    EXPECT_EQ(scene->last_status(), QStringLiteral("-"));
+}
+
+TEST_F(PanelCoordinatorTest, BudgetFliesToThePlayersCountryBeforeItsChecks)
+{
+    open_scene();
+    state->set_player_country(QStringLiteral("DEU"));
+    scene->map()->focus_country_code(QStringLiteral("FRA"));
+    ASSERT_EQ(scene->map()->selected_code(), QStringLiteral("FRA"));
+    panels().on_panel_requested(QStringLiteral("budget"));
+    EXPECT_EQ(scene->map()->selected_code(), QStringLiteral("DEU"));
+    EXPECT_EQ(scene->last_status(), QStringLiteral("Keine Serververbindung."));
+
+    // Intel opens on the selected country without moving the camera.
+    scene->map()->focus_country_code(QStringLiteral("FRA"));
+    panels().on_panel_requested(QStringLiteral("intel"));
+    EXPECT_EQ(scene->map()->selected_code(), QStringLiteral("FRA"));
+}
+
+TEST_F(PanelCoordinatorTest, NamesFallBackToTheCode)
+{
+    open_scene();
+    const auto names = panels().name_lookup();
+    EXPECT_EQ(names(QStringLiteral("DEU")), QStringLiteral("Deutschland"));
+    EXPECT_EQ(names(QStringLiteral("QQQ")), QStringLiteral("QQQ"));
+    EXPECT_EQ(names(QString()), QString());
+}
+
+TEST_F(PanelCoordinatorTest, TutorialSteps)
+{
+    open_scene();
+    // The camera step remembers the first view and wants a quarter radius of movement.
+    EXPECT_FALSE(panels().tutorial_check(QStringLiteral("camera")));
+    EXPECT_FALSE(panels().tutorial_check(QStringLiteral("camera")));
+    scene->camera_rig()->focus_on(-30.0, 140.0, 2.5);
+    settle(6, 1.0);
+    EXPECT_TRUE(panels().tutorial_check(QStringLiteral("camera")));
+
+    EXPECT_FALSE(panels().tutorial_check(QStringLiteral("resources")));
+    scene->map()->set_map_mode(MapModes::RESOURCES);
+    EXPECT_TRUE(panels().tutorial_check(QStringLiteral("resources")));
+
+    // Without a player country or units, and for unknown keys, nothing is done.
+    for (const char* key : {"research", "built", "trade", "budget", "recruited", "moved", "group", "intel", "x"})
+        EXPECT_FALSE(panels().tutorial_check(QString::fromLatin1(key))) << key;
+}
+
+namespace {
+
+constexpr int kTimeoutMs = 20000;
+
+// A single-player world of a real local server.
+struct PanelCoordinatorServerTest : SceneFixture {
+    std::unique_ptr<LocalServer> server;
+
+    void SetUp() override
+    {
+        if (!QFileInfo::exists(testsupport::veltriond_path()))
+            GTEST_SKIP() << "veltriond is not built";
+        AppPaths::set_server_executable(testsupport::veltriond_path());
+        server = std::make_unique<LocalServer>(net.get(), state.get());
+        server->set_port(testsupport::free_port());
+    }
+    void TearDown() override
+    {
+        if (server && server->is_running()) {
+            bool stopped = false;
+            server->stop([&] { stopped = true; });
+            testsupport::wait_until([&] { return stopped; }, kTimeoutMs);
+        }
+        server.reset();
+        driver.stop();
+        AppPaths::set_server_executable(QString());
+    }
+    void start_world(const QStringList& args)
+    {
+        CommandLine::set_global(CommandLine(args));
+        open_scene();
+        driver.set_manual(false);
+        driver.start(60.0);
+        bool done = false;
+        QString error;
+        server->start(QStringLiteral("Spiel 2026-04-01 10-00-00"), [&](const QString& e) {
+            error = e;
+            done = true;
+        });
+        ASSERT_TRUE(testsupport::wait_until([&] { return done; }, kTimeoutMs));
+        ASSERT_EQ(error, QString());
+        ASSERT_TRUE(testsupport::wait_until([&] { return net->is_online() && !state->economy().isEmpty(); }, kTimeoutMs));
+    }
+};
+
+} // namespace
+
+TEST_F(PanelCoordinatorServerTest, SevereAlertsPauseASinglePlayerGameWhenAutoPauseIsOn)
+{
+    start_world({QStringLiteral("--play=DEU")});
+    ASSERT_TRUE(testsupport::wait_until([&] { return state->player_country() == QLatin1String("DEU"); }, kTimeoutMs));
+    if (state->paused()) {
+        scene->map()->request_clock(state->time_scale(), false);
+        ASSERT_TRUE(testsupport::wait_until([&] { return !state->paused(); }, kTimeoutMs));
+    }
+    // A mild alert, and a severe one of a kind that does not pause: only their toasts.
+    GameSettings::values().insert(QStringLiteral("auto_pause"), true);
+    emit state->alert_received(QJsonObject{{"text", "Truppen an der Grenze"}, {"kind", "border"}});
+    EXPECT_EQ(scene->game_hud()->toast_text(), QStringLiteral("Truppen an der Grenze"));
+    emit state->alert_received(QJsonObject{{"text", "Wahl"}, {"kind", "election"}, {"severity", 3}});
+    testsupport::wait_until([] { return false; }, 600);
+    EXPECT_FALSE(state->paused());
+
+    // Setting off: no pause either.
+    GameSettings::values().insert(QStringLiteral("auto_pause"), false);
+    emit state->alert_received(QJsonObject{{"text", "Aufmarsch"}, {"kind", "buildup"}, {"severity", 3}});
+    testsupport::wait_until([] { return false; }, 600);
+    EXPECT_FALSE(state->paused());
+
+    GameSettings::values().insert(QStringLiteral("auto_pause"), true);
+    emit state->alert_received(QJsonObject{{"text", "Aufmarsch"}, {"kind", "buildup"}, {"severity", 3}});
+    EXPECT_EQ(scene->game_hud()->toast_text(), QStringLiteral("Pausiert: Aufmarsch"));
+    EXPECT_TRUE(testsupport::wait_until([&] { return state->paused(); }, kTimeoutMs));
+}
