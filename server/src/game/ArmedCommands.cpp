@@ -3,7 +3,11 @@
 #include "BuildRules.h"
 #include "CommandArgs.h"
 #include "ForceRules.h"
+#include "IntelRules.h"
+#include "MissileRules.h"
+#include "PolicyRules.h"
 #include "ResearchRules.h"
+#include "SpaceRules.h"
 #include "World.h"
 
 namespace {
@@ -72,5 +76,30 @@ QString ArmedCommands::run(World& w, CountryState& c, const QString& type, const
             return BAD_ARGS;
         return ResearchRules::set_research(w, c, tech, out);
     }
-    return QStringLiteral("not_implemented");
+    if (type == QLatin1String("launch_satellite")) {
+        QString kind;
+        if (!text(args, "kind", kind))
+            return BAD_ARGS;
+        return SpaceRules::launch(w, c, kind, out);
+    }
+    if (type == QLatin1String("launch_missile")) {
+        qint64 site = 0;
+        int target = 0;
+        if (!command_args::integer(args, "site", site) || !small_int(args, "target", target))
+            return BAD_ARGS;
+        return MissileRules::launch(w, c, site, target, out);
+    }
+    if (type == QLatin1String("set_policy")) {
+        QString law;
+        qint64 level = 0;
+        if (!text(args, "policy", law) || !command_args::integer(args, "level", level))
+            return BAD_ARGS;
+        return PolicyRules::set_policy(w, c, law, level, out);
+    }
+    QString target;
+    if (!text(args, "target", target))
+        return BAD_ARGS;
+    if (type == QLatin1String("spy_start"))
+        return IntelRules::start(w, c, target, out);
+    return IntelRules::stop(w, c, target, out);
 }

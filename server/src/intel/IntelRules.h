@@ -27,6 +27,9 @@ public:
     static QString stop(World& w, CountryState& c, const QString& target, Outcome& out);
     // Building, costs, reports and exposure.
     static void step_day(World& w, Outcome& out);
+    static double exposure_per_day(const World& w, const QString& target);
+    // A situation report on the target: forces, buildings, economy, warheads.
+    static WorldEvent report(const World& w, const QString& target);
     // Whether `code` has an active network in `target`.
     static bool watches(const World& w, const QString& code, const QString& target);
     // The "intel" message of a country's government ("deals" empty here).

@@ -2,7 +2,9 @@
 
 #include "BuildRules.h"
 #include "ForceRules.h"
+#include "IntelRules.h"
 #include "Laws.h"
+#include "MissileRules.h"
 #include "ResearchRules.h"
 #include "World.h"
 
@@ -14,6 +16,8 @@ void ProgrammeDay::step(World& w, Outcome& out)
     BuildRules::step_day(w, out);
     ResearchRules::step_day(w, out);
     ForceRules::step_day(w, out);
+    MissileRules::step_day(w, out);
+    IntelRules::step_day(w, out);
     apply_effects(w);
 }
 

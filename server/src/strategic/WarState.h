@@ -10,5 +10,10 @@ namespace war_state {
 
 bool at_war(const World& w, const QString& a, const QString& b);
 bool occupied(const World& w, int node);
+// A nuclear strike by `launcher`: the opinion of the world turns against it.
+void nuclear_outrage(World& w, const QString& launcher);
+// An exposed agent network of `spy` in `target`: the target's opinion of
+// the spy falls.
+void spy_incident(World& w, const QString& spy, const QString& target);
 
 } // namespace war_state

@@ -1,0 +1,156 @@
+// The rules of the strategic programmes on the real start world, stepped
+// day by day: missiles and their interception, the counter-strike of a
+// power nobody governs, research that finishes, agent networks that become
+// active and report, and the limits of satellite launches.
+#include "IntelRules.h"
+#include "MissileRules.h"
+#include "ResearchRules.h"
+#include "ServerHarness.h"
+#include "SpaceRules.h"
+#include "StaticWorld.h"
+#include "TechTree.h"
+#include "World.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class ProgrammeRulesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        QString error;
+        geo = StaticWorld::load(ServerProcess::real_data(), error).release();
+        ASSERT_TRUE(geo) << error.toStdString();
+    }
+    static void TearDownTestSuite()
+    {
+        delete geo;
+        geo = nullptr;
+    }
+    void SetUp() override
+    {
+        world = std::make_unique<World>(*geo);
+        world->init_start();
+    }
+    CountryProgramme& of(const char* code) { return world->programmes().countries[world->country_index(code)]; }
+    MissileSite& first_site(const char* code)
+    {
+        for (MissileSite& s : world->programmes().sites)
+            if (s.country == code)
+                return s;
+        static MissileSite none;
+        ADD_FAILURE() << "no site of " << code;
+        return none;
+    }
+    static StaticWorld* geo;
+    std::unique_ptr<World> world;
+};
+StaticWorld* ProgrammeRulesTest::geo = nullptr;
+
+TEST_F(ProgrammeRulesTest, MissileDefenceWithEarlyWarningStopsSomeMissilesTheRestStrike)
+{
+    const int moscow = geo->nearest_province("RUS", 55.75, 37.6);
+    const int lagos = geo->nearest_province("NGA", 6.5, 3.4);
+    EXPECT_DOUBLE_EQ(MissileRules::interception_chance(*world, moscow), 0.6);
+    EXPECT_DOUBLE_EQ(MissileRules::interception_chance(*world, lagos), 0.0);
+
+    MissileSite& site = first_site("USA");
+    const int missiles = site.missiles, warheads = of("USA").warheads;
+    const double people = world->country("NGA")->population;
+    Outcome out;
+    MissileRules::fire(*world, site, lagos, out);
+    ASSERT_EQ(out.missiles.size(), 1);
+    EXPECT_EQ(out.missiles[0].from, site.node);
+    EXPECT_EQ(out.missiles[0].target, lagos);
+    EXPECT_FALSE(out.missiles[0].intercepted);
+    EXPECT_EQ(site.missiles, missiles - 1);
+    EXPECT_EQ(of("USA").warheads, warheads - 1);
+    EXPECT_TRUE(world->programmes().contaminated.count(lagos));
+    EXPECT_LT(world->country("NGA")->population, people);
+    ASSERT_FALSE(out.alerts.isEmpty());
+    EXPECT_EQ(out.alerts[0].country, "NGA");
+    EXPECT_EQ(out.alerts[0].event.severity, 3);
+
+    int stopped = 0;
+    for (int i = 0; i < 60; ++i) {
+        Outcome o;
+        MissileRules::fire(*world, site, moscow, o);
+        stopped += o.missiles[0].intercepted ? 1 : 0;
+    }
+    EXPECT_GT(stopped, 20);
+    EXPECT_LT(stopped, 52);
+}
+
+TEST_F(ProgrammeRulesTest, ANuclearPowerNobodyGovernsStrikesBackOnce)
+{
+    const int moscow = geo->nearest_province("RUS", 55.75, 37.6);
+    Outcome out;
+    // Until one gets through.
+    for (int i = 0; i < 40 && !world->programmes().contaminated.count(moscow); ++i)
+        MissileRules::fire(*world, first_site("USA"), moscow, out);
+    ASSERT_TRUE(world->programmes().contaminated.count(moscow));
+    DayResult day = world->step_day();
+    ASSERT_EQ(day.armed.missiles.size(), 1);
+    EXPECT_EQ(geo->nodes[day.armed.missiles[0].target].country, "USA");
+    EXPECT_EQ(geo->nodes[day.armed.missiles[0].from].country, "RUS");
+    EXPECT_TRUE(world->step_day().armed.missiles.isEmpty());
+}
+
+TEST_F(ProgrammeRulesTest, ResearchFinishesWhenTheSpendingHasPaidItsCost)
+{
+    CountryState& deu = *world->country("DEU");
+    Outcome out;
+    ASSERT_EQ(ResearchRules::set_research(*world, deu, "nuclear_weapons", out), "");
+    EXPECT_EQ(ResearchRules::set_research(*world, deu, "automation", out), "already_known");
+    EXPECT_EQ(ResearchRules::set_research(*world, deu, "missile_defense", out), "no_tech");
+    const double days = TechTree::find("nuclear_weapons")->cost_usd / (ResearchRules::research_usd(deu) / 365.0);
+    int day = 0;
+    while (!of("DEU").known.contains("nuclear_weapons") && day < 5000) {
+        world->step_day();
+        ++day;
+    }
+    EXPECT_NEAR(day, days, days * 0.25);
+    EXPECT_TRUE(of("DEU").project.isEmpty());
+    // Warheads follow, one a month.
+    for (int i = 0; i < 95; ++i)
+        world->step_day();
+    EXPECT_GE(of("DEU").warheads, 3);
+    EXPECT_LE(of("DEU").warheads, 4);
+}
+
+TEST_F(ProgrammeRulesTest, AgentNetworksBecomeActiveAndReport)
+{
+    CountryState& usa = *world->country("USA");
+    Outcome out;
+    ASSERT_EQ(IntelRules::start(*world, usa, "CHN", out), "");
+    EXPECT_EQ(IntelRules::start(*world, usa, "CHN", out), "network_exists");
+    EXPECT_EQ(IntelRules::start(*world, usa, "USA", out), "bad_args");
+    EXPECT_FALSE(IntelRules::watches(*world, "USA", "CHN"));
+    usa.owner_account = 7;   // reports go to a government
+    bool active = false, reported = false;
+    for (int d = 0; d < IntelRules::BUILD_DAYS + 2; ++d)
+        for (const Alert& a : world->step_day().armed.alerts) {
+            active = active || a.event.kind == "spy_active";
+            reported = reported || (a.event.kind == "spy_report" && a.event.text.contains("Sprengköpfe"));
+        }
+    EXPECT_TRUE(active);
+    EXPECT_TRUE(reported);
+    EXPECT_TRUE(IntelRules::watches(*world, "USA", "CHN"));
+}
+
+TEST_F(ProgrammeRulesTest, SatelliteLaunchesNeedLaunchersAndMoney)
+{
+    Outcome out;
+    EXPECT_EQ(SpaceRules::launch(*world, *world->country("DEU"), "recon", out), "no_tech");
+    EXPECT_EQ(SpaceRules::launch(*world, *world->country("PRK"), "recon", out), "budget");
+    EXPECT_EQ(SpaceRules::launch(*world, *world->country("USA"), "laser", out), "bad_args");
+    const int before = world->programmes().satellites_of("USA", "early");
+    ASSERT_EQ(SpaceRules::launch(*world, *world->country("USA"), "early", out), "");
+    EXPECT_EQ(world->programmes().satellites_of("USA", "early"), before + 1);
+    EXPECT_TRUE(out.strategic);
+    EXPECT_GT(world->programmes().satellites.back().alt_km, 30000);
+}
+
+} // namespace
