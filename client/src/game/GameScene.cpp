@@ -14,6 +14,7 @@
 #include "GeoMath.h"
 #include "Globe.h"
 #include "GlobeCamera.h"
+#include "LabelLayer.h"
 #include "MapInteraction.h"
 #include "MapModes.h"
 #include "Net.h"
@@ -440,6 +441,8 @@ void GameScene::_load_data_and_layers()
     if (!_globe->load_vector_borders())
         _debug_hud->set_texture_hint(QStringLiteral("Hinweis: Keine Vektorgrenzen – tools/geo/build_borders ausführen"));
 
+    _label_layer = _globe->add_child(std::make_unique<LabelLayer>());
+    _label_layer->setup(*_country_map);
     _country_search->set_country_map(_country_map.get());
     _minimap->set_country_map(_country_map.get());
     _minimap->set_palette(palette);
@@ -539,6 +542,8 @@ void GameScene::_process(double frame_time_s)
     const double altitude = _camera_rig->get_altitude_km();
     const auto [lat, lon] = _camera_rig->get_center_lat_lon();
     _debug_hud->set_camera_info(altitude, lat, lon);
+    if (_label_layer)
+        _label_layer->update(*_camera, altitude, _map->selected_country());
     _minimap->set_view_center(lat, lon);
     _globe->set_clouds_near(altitude < CLOUDS_HIDDEN_BELOW_KM);
     const double t = std::clamp(altitude / 6000.0, 0.0, 1.0);

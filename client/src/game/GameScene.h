@@ -31,6 +31,7 @@ class DirectionalLight;
 class GameState;
 class Globe;
 class GlobeCamera;
+class LabelLayer;
 class MapInteraction;
 class Net;
 class ProvinceData;
@@ -66,6 +67,8 @@ public:
     CountryPanel* country_panel() const { return _country_panel; }
     CountrySearch* country_search() const { return _country_search; }
     Minimap* minimap() const { return _minimap; }
+    // The globe's layers; nullptr while their data are missing.
+    LabelLayer* label_layer() const { return _label_layer; }
     DiplomacyPanel* diplomacy_panel() const { return _diplomacy_panel; }
     MilitaryPanel* military_panel() const { return _military_panel; }
     BuildPanel* build_panel() const { return _build_panel; }
@@ -155,6 +158,7 @@ private:
     DebugHud* _debug_hud = nullptr;
     GameHud* _game_hud = nullptr;
     UiLayer* _ui = nullptr;
+    LabelLayer* _label_layer = nullptr;
 
     CountryPanel* _country_panel = nullptr;
     CountrySearch* _country_search = nullptr;

@@ -13,6 +13,7 @@
 #include "GeoMath.h"
 #include "Globe.h"
 #include "GlobeCamera.h"
+#include "LabelLayer.h"
 #include "Net.h"
 #include "ProvinceData.h"
 #include "SceneKeys.h"
@@ -321,8 +322,10 @@ bool MapInteraction::handle_key(QKeyEvent* event)
         globe->set_show_clouds(!globe->show_clouds());
         break;
     case A::Labels:
-        // Country names arrive with the label layer.
-        _scene.status(GameScene::NOT_AVAILABLE);
+        if (LabelLayer* labels = _scene.label_layer()) {
+            labels->set_user_hidden(!labels->user_hidden());
+            _scene.mark_view_dirty();
+        }
         break;
     case A::NextMapMode:
         cycle_map_mode();

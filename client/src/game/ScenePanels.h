@@ -7,13 +7,13 @@
 
 #include "CountryPanel.h"
 #include "GameHudStandIn.h"
+#include "Minimap.h"
 #include "PanelStandIn.h"
 
 #include <type_traits>
 
 using GameHud = GameHudStandIn;
 using CountrySearch = PanelStandIn;
-using Minimap = PanelStandIn;
 using BudgetPanel = PanelStandIn;
 using EventFeed = PanelStandIn;
 using DiplomacyPanel = PanelStandIn;

@@ -9,6 +9,7 @@
 #include "GeoMath.h"
 #include "GameSettings.h"
 #include "GlobeCamera.h"
+#include "LabelLayer.h"
 #include "MapInteraction.h"
 #include "MeshNode.h"
 #include "UiLayer.h"
@@ -262,7 +263,7 @@ TEST_F(GameSceneTest, KeysOfMissingPanelsAndTogglesOfTheGlobe)
     } rows[] = {
         {Qt::Key_B, choose, offline},  {Qt::Key_N, offline, offline}, {Qt::Key_U, choose, missing},
         {Qt::Key_R, choose, missing},  {Qt::Key_H, choose, missing},  {Qt::Key_T, choose, missing},
-        {Qt::Key_G, choose, missing},  {Qt::Key_K, missing, missing}, {Qt::Key_L, missing, missing},
+        {Qt::Key_G, choose, missing},  {Qt::Key_K, missing, missing},
     };
     for (const auto& row : rows) {
         scene->status(QString());
@@ -289,6 +290,14 @@ TEST_F(GameSceneTest, KeysOfMissingPanelsAndTogglesOfTheGlobe)
     // Applying the settings puts the clouds back to the setting.
     scene->apply_settings();
     EXPECT_EQ(scene->globe()->show_clouds(), clouds);
+    // L hides the names until pressed again, whatever the camera does meanwhile.
+    ASSERT_NE(scene->label_layer(), nullptr);
+    key(Qt::Key_L);
+    settle(2, 0.1);
+    EXPECT_FALSE(scene->label_layer()->is_visible());
+    key(Qt::Key_L);
+    settle(2, 0.1);
+    EXPECT_EQ(scene->label_layer()->is_visible(), scene->camera_rig()->get_altitude_km() <= 6500.0);
 }
 
 TEST_F(GameSceneTest, AChangedQualityReachesTheRunningView)

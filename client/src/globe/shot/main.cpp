@@ -12,6 +12,7 @@
 #include "GeoMath.h"
 #include "Globe.h"
 #include "GlobeCamera.h"
+#include "LabelLayer.h"
 #include "MapModes.h"
 #include "OffscreenRenderer.h"
 #include "Scene.h"
@@ -50,9 +51,10 @@ int main(int argc, char** argv)
     const QCommandLineOption fov_opt("fov", "Vertical field of view.", "deg", "50");
     const QCommandLineOption client_opt("client-dir", "Folder with data/, shaders/ and textures/ instead of the built-in one.",
                                         "path");
+    const QCommandLineOption labels_opt("labels", "With the country and capital names.");
     const QCommandLineOption tilt_opt("tilt", "Tilt towards the horizon near the ground, as the camera rig does.");
     parser.addOptions({lat_opt, lon_opt, alt_opt, time_opt, sun_lat_opt, sun_lon_opt, size_opt, out_opt, mode_opt,
-                       hover_opt, select_opt, samples_opt, no_borders_opt, fov_opt, tilt_opt, client_opt});
+                       hover_opt, select_opt, samples_opt, no_borders_opt, fov_opt, tilt_opt, client_opt, labels_opt});
     parser.process(app);
     QTextStream err(stderr);
     if (parser.isSet(client_opt))
@@ -112,6 +114,13 @@ int main(int argc, char** argv)
     const GlobeCamera::Pose pose = GlobeCamera::place(parser.value(lat_opt).toDouble(), parser.value(lon_opt).toDouble(),
                                                       distance, parser.isSet(tilt_opt));
     camera->look_at(pose.eye, pose.target, pose.up);
+    camera->set_viewport_size(QSizeF(size));
+    if (country_map && parser.isSet(labels_opt)) {
+        auto* labels = globe->add_child(std::make_unique<LabelLayer>());
+        labels->setup(*country_map);
+        labels->update(*camera, altitude_km,
+                       parser.isSet(select_opt) ? country_map->index_of(parser.value(select_opt)) : 0);
+    }
     const qint64 load_ms = timer.restart();
 
     const QImage image = renderer.render(scene, *camera, size, parser.value(samples_opt).toInt());
