@@ -2,6 +2,8 @@
 #include "GameServer.h"
 #include "ServerOptions.h"
 #include "StaticWorld.h"
+#include "TlsFiles.h"
+#include "WebServices.h"
 #include "WsTransport.h"
 
 #include <QCoreApplication>
@@ -52,6 +54,15 @@ int main(int argc, char** argv)
     if (options->quiet)
         QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\n*.debug=false"));
 
+    std::optional<QSslConfiguration> tls;
+    if (!options->tls_cert.isEmpty()) {
+        tls = TlsFiles::load(options->tls_cert, options->tls_key, error);
+        if (!tls) {
+            std::fprintf(stderr, "veltriond: %s\n", qPrintable(error));
+            return 2;
+        }
+    }
+
     std::unique_ptr<StaticWorld> geo = StaticWorld::load(options->data_path, error);
     if (!geo) {
         std::fprintf(stderr, "veltriond: %s\n", qPrintable(error));
@@ -59,7 +70,12 @@ int main(int argc, char** argv)
     }
 
     WsTransport transport;
+    if (tls)
+        transport.set_tls(*tls);
     GameServer server(*options, std::move(geo), transport);
+    const WebServices services(options->news_file, options->update_file, QStringLiteral(VELTRION_VERSION),
+                               [&server]() { return server.players_online(); });
+    transport.set_http_handler([&services](const QString& path) { return services.answer(path); });
     QObject::connect(&transport, &WsTransport::connected, &server, &GameServer::on_connected);
     QObject::connect(&transport, &WsTransport::message, &server, &GameServer::on_message);
     QObject::connect(&transport, &WsTransport::disconnected, &server, &GameServer::on_disconnected);
@@ -96,8 +112,12 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
 #endif
 
-    std::fprintf(stdout, "veltriond: listening on ws://%s:%u/ws (%s)\n", qPrintable(options->host.toString()),
-                 transport.port(), qPrintable(options->name));
+    const QString host = options->host.protocol() == QAbstractSocket::IPv6Protocol
+        ? QStringLiteral("[%1]").arg(options->host.toString())
+        : options->host.toString();
+    std::fprintf(stdout, "veltriond: listening on %s://%s:%u/ws (%s), services at %s://%s:%u/api/\n",
+                 tls ? "wss" : "ws", qPrintable(host), transport.port(), qPrintable(options->name),
+                 tls ? "https" : "http", qPrintable(host), transport.port());
     std::fflush(stdout);
     return app.exec();
 }

@@ -32,6 +32,13 @@ const OptionDef OPTIONS[] = {
     {"session-max-age", "duration", "A session token expires this long after login (default 90d)."},
     {"test-save-stall", "duration", "Testing aid: every save after the first pauses this long "
                                     "halfway through writing (default 0)."},
+    {"tls-cert", "file", "PEM certificate (the server's own first, then its chain): the port speaks TLS, "
+                         "wss:// and https://. Needs -tls-key."},
+    {"tls-key", "file", "PEM private key (RSA or EC, unencrypted) of -tls-cert."},
+    {"news", "file", "JSON {\"news\": [{\"title\", \"summary\"}, ...]} served at /api/news.php; "
+                     "read again when it changes."},
+    {"update-info", "file", "JSON {\"version\", \"url\", \"sha256\", \"signature\"} of the published "
+                            "client update, served at /api/version.php (tools/sign_update writes it)."},
     {"quiet", nullptr, "Log warnings and errors only."},
     {"help", nullptr, "Show this text and exit."},
     {"version", nullptr, "Show the version and exit."},
@@ -84,7 +91,8 @@ QString ServerOptions::usage()
 {
     QString out = QStringLiteral(
         "Usage: veltriond [options]\n"
-        "Simulation server of the game: one authoritative world, reached over a WebSocket at /ws.\n"
+        "Simulation server of the game: one authoritative world, reached over a WebSocket at /ws;\n"
+        "the same port serves /api/status.php, /api/version.php and /api/news.php over HTTP.\n"
         "Options take one dash or two; values follow as the next argument or after '='.\n\n");
     for (const OptionDef& s : OPTIONS) {
         QString left = QStringLiteral("  -%1").arg(QLatin1String(s.name));
@@ -182,6 +190,14 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& args, QStri
                 error = QStringLiteral("'-name' must be 1 to 120 characters without '/' or '\\' and not '.' or '..'");
                 return std::nullopt;
             }
+        } else if (name == QLatin1String("tls-cert")) {
+            o.tls_cert = value;
+        } else if (name == QLatin1String("tls-key")) {
+            o.tls_key = value;
+        } else if (name == QLatin1String("news")) {
+            o.news_file = value;
+        } else if (name == QLatin1String("update-info")) {
+            o.update_file = value;
         } else if (name == QLatin1String("singleplayer")) {
             o.singleplayer = true;
         } else if (name == QLatin1String("dev")) {
@@ -247,6 +263,10 @@ std::optional<ServerOptions> ServerOptions::parse(const QStringList& args, QStri
     o.port = static_cast<quint16>(port);
     if (o.singleplayer && !o.host.isLoopback()) {
         error = QStringLiteral("a single-player world listens on the loopback address only, not '%1'").arg(addr);
+        return std::nullopt;
+    }
+    if (o.tls_cert.isEmpty() != o.tls_key.isEmpty()) {
+        error = QStringLiteral("'-tls-cert' and '-tls-key' go together");
         return std::nullopt;
     }
     if (o.data_path.isEmpty()) {

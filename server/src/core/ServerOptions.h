@@ -23,6 +23,10 @@ struct ServerOptions {
     qint64 session_max_ms = 90LL * 24 * 3600 * 1000;
     qint64 save_stall_ms = 0;       // test aid: pause inside every save after the first
     bool quiet = false;
+    QString tls_cert;               // PEM certificate chain; with tls_key: wss:// and https://
+    QString tls_key;                // PEM private key
+    QString news_file;              // JSON of /api/news.php; empty = no news
+    QString update_file;            // JSON of /api/version.php; empty = no update offered
     // Set by whoever started this process (environment INSTANCE_ENV) and
     // echoed in every "welcome", so that the client that launched a local
     // world can tell its own server from another one on the same port.

@@ -58,6 +58,8 @@ public:
     GameClock& clock() { return _clock; }
     const StaticWorld& geo() const { return *_geo; }
     bool time_control() const { return _options.singleplayer || _options.dev; }
+    // Accounts logged in on some connection (the status service).
+    int players_online() const { return _players_online(); }
 
 signals:
     void quit_requested();

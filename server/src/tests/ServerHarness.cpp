@@ -5,6 +5,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 
 ServerProcess::ServerProcess() = default;
 
@@ -70,7 +73,34 @@ bool ServerProcess::wait_exit(int timeout_ms)
     return testsupport::wait_until([this]() { return _proc.state() == QProcess::NotRunning; }, timeout_ms);
 }
 
-QString ServerProcess::url() const { return QStringLiteral("ws://127.0.0.1:%1/ws").arg(_port); }
+QString ServerProcess::url() const
+{
+    return QStringLiteral("%1://127.0.0.1:%2/ws").arg(_secure ? QStringLiteral("wss") : QStringLiteral("ws")).arg(_port);
+}
+
+QString ServerProcess::http_url(const QString& path) const
+{
+    return QStringLiteral("%1://127.0.0.1:%2%3").arg(_secure ? QStringLiteral("https") : QStringLiteral("http")).arg(_port).arg(path);
+}
+
+HttpResult http_request(const QString& url, const QByteArray& method, const QSslConfiguration* tls, int timeout_ms)
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest request{QUrl(url)};
+    if (tls)
+        request.setSslConfiguration(*tls);
+    request.setTransferTimeout(timeout_ms);
+    QNetworkReply* reply = manager.sendCustomRequest(request, method);
+    testsupport::wait_until([reply]() { return reply->isFinished(); }, timeout_ms + 1000);
+    HttpResult r;
+    r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    r.body = reply->readAll();
+    r.content_type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    if (reply->error() != QNetworkReply::NoError)
+        r.error = reply->errorString();
+    delete reply;
+    return r;
+}
 
 TestClient::TestClient() : _socket(std::make_unique<QWebSocket>())
 {
@@ -95,8 +125,15 @@ TestClient::~TestClient()
 
 bool TestClient::open(const QString& url)
 {
+    // A refusal (TLS, upgrade, connection) ends the wait at once.
+    bool failed = false;
+    const QMetaObject::Connection c = QObject::connect(
+        _socket.get(), qOverload<QAbstractSocket::SocketError>(&QWebSocket::error),
+        [&failed](QAbstractSocket::SocketError) { failed = true; });
     _socket->open(QUrl(url));
-    return testsupport::wait_until([this]() { return _socket->state() == QAbstractSocket::ConnectedState; }, 10000);
+    testsupport::wait_until([&]() { return failed || _socket->state() == QAbstractSocket::ConnectedState; }, 10000);
+    QObject::disconnect(c);
+    return _socket->state() == QAbstractSocket::ConnectedState;
 }
 
 bool TestClient::join(const QString& url, bool expect_auth)

@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <QProcess>
+#include <QSslConfiguration>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVector>
@@ -30,6 +31,9 @@ public:
     void kill();
     bool wait_exit(int timeout_ms);
     QString url() const;
+    // http(s)://127.0.0.1:port (the services of the same port).
+    QString http_url(const QString& path) const;
+    void set_secure(bool secure) { _secure = secure; }
     QString save_root() const { return _dir.path() + QStringLiteral("/saves"); }
     QString dir() const { return _dir.path(); }
     quint16 port() const { return _port; }
@@ -41,8 +45,19 @@ private:
     QTemporaryDir _dir;
     QProcess _proc;
     quint16 _port = 0;
+    bool _secure = false;
     QString _out;
 };
+
+// One HTTP GET (or another method) against a test server; waits for the answer.
+struct HttpResult {
+    int status = 0;          // 0: no answer
+    QByteArray body;
+    QString content_type;
+    QString error;
+};
+HttpResult http_request(const QString& url, const QByteArray& method = "GET",
+                        const QSslConfiguration* tls = nullptr, int timeout_ms = 10000);
 
 class TestClient {
 public:
@@ -69,6 +84,8 @@ public:
     std::optional<Message> last(const QString& type) const;
     bool connected() const;
     QWebSocket& socket() { return *_socket; }
+    // For wss://: the TLS settings of the connection (a test's own authority).
+    void set_tls(const QSslConfiguration& tls) { _socket->setSslConfiguration(tls); }
 
 private:
     std::unique_ptr<QWebSocket> _socket;
