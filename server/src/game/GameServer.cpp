@@ -6,6 +6,7 @@
 #include "EconomyModel.h"
 #include "Envelope.h"
 #include "IntelRules.h"
+#include "ForeignCommands.h"
 #include "Json.h"
 #include "PasswordHasher.h"
 #include "PolicyCommands.h"
@@ -32,12 +33,6 @@
 Q_LOGGING_CATEGORY(lcServer, "veltriond")
 
 namespace {
-
-const char* const LATER_COMMANDS[] = {
-    "set_sanction", "diplo_preview", "propose_treaty", "cancel_treaty", "org_sanction", "un_resolution",
-    "propose_peace", "declare_war", "join_org", "leave_org", "sell_unit", "supply_deal", "supply_cancel",
-    "set_trade_policy", "respond_offer",
-};
 
 const QString BAD_ARGS = QStringLiteral("bad_args");
 const QString LOCAL_PLAYER = QStringLiteral("Spieler");
@@ -306,7 +301,7 @@ void GameServer::_hello(Session& s)
     // The player's own lists come right after the world, before any update
     // (the local player's login included).
     _send(s.conn, QStringLiteral("intel"), IntelRules::message(*_world, _country_of(s.account_id)));
-    _send(s.conn, QStringLiteral("offers"), QJsonObject{{QStringLiteral("offers"), QJsonArray()}});
+    _send(s.conn, QStringLiteral("offers"), WorldMessages::offers(*_world, _country_of(s.account_id)));
     // The snapshot's units carry no day; the client places marching units
     // from the day of the last "units" message, which may be an old one.
     if (!units_apart)
@@ -339,6 +334,8 @@ void GameServer::_send_auth(Session& s, const QString& token)
                                                       {QStringLiteral("account_id"), static_cast<double>(s.account_id)},
                                                       {QStringLiteral("name"), s.account_id ? s.account_name : QString()},
                                                       {QStringLiteral("country"), _country_of(s.account_id)}});
+    // The offers follow the country.
+    _send(s.conn, QStringLiteral("offers"), WorldMessages::offers(*_world, _country_of(s.account_id)));
     // A player who follows no other country gets the own country's detail
     // with the account (the client subscribes only on selection changes).
     if (s.subscribed.isEmpty())
@@ -477,6 +474,8 @@ QString GameServer::_command(Session& s, const QString& type, const QJsonObject&
         return _cmd_move(s, args);
     if (ArmedCommands::handles(type))
         return _cmd_armed(s, type, args);
+    if (ForeignCommands::handles(type))
+        return _cmd_foreign(s, type, args);
     if (type == QLatin1String("save")) {
         if (!time_control())
             return QStringLiteral("not_permitted");
@@ -493,9 +492,6 @@ QString GameServer::_command(Session& s, const QString& type, const QJsonObject&
         QTimer::singleShot(0, this, &GameServer::shutdown);
         return {};
     }
-    for (const char* later : LATER_COMMANDS)
-        if (type == QLatin1String(later))
-            return QStringLiteral("not_implemented");
     return QStringLiteral("unknown_command");
 }
 
@@ -674,6 +670,59 @@ QString GameServer::_cmd_move(Session& s, const QJsonObject& args)
     return {};
 }
 
+QString GameServer::_cmd_foreign(Session& s, const QString& type, const QJsonObject& args)
+{
+    const ForeignCommands::MayAct may_act = [&](const QString& code) -> QString {
+        if (_options.dev)
+            return {};
+        if (s.account_id == 0)
+            return QStringLiteral("login_required");
+        const CountryState* c = _world->country(code);
+        return c && c->owner_account == s.account_id ? QString() : QStringLiteral("not_owner");
+    };
+    CommandEffects fx;
+    const QString err = ForeignCommands::run(*_world, type, args, may_act, fx);
+    if (!err.isEmpty())
+        return err;
+    for (const WorldEvent& e : fx.world.events)
+        _world->add_event(e);
+    for (const auto& [t, payload] : fx.replies)
+        _send(s.conn, t, payload);
+    _publish_foreign(fx.world, true);
+    return {};
+}
+
+void GameServer::_send_to_country(const QString& code, const QString& type, const QJsonObject& payload)
+{
+    const CountryState* c = _world->country(code);
+    if (!c || c->owner_account == 0)
+        return;
+    for (const auto& [conn, ss] : _sessions)
+        if (ss.welcomed && ss.account_id == c->owner_account)
+            _send(conn, type, payload);
+}
+
+void GameServer::_publish_foreign(const DayResult& r, bool details)
+{
+    for (const WorldEvent& e : r.events)
+        _broadcast(QStringLiteral("event"), e.to_json());
+    for (const WorldEvent& e : r.alerts)
+        _send_to_country(e.country, QStringLiteral("alert"), e.to_json());
+    if (!r.changed_units.isEmpty() || !r.removed_units.isEmpty())
+        _broadcast(QStringLiteral("units"), WorldMessages::units(*_world, r.changed_units, r.removed_units));
+    if (r.diplomacy_changed)
+        _broadcast(QStringLiteral("diplomacy"), _world->diplomacy().to_json());
+    if (r.war_changed || r.diplomacy_changed)
+        _broadcast(QStringLiteral("war"), _world->wars().to_json());
+    for (const QString& code : r.offers_changed)
+        _send_to_country(code, QStringLiteral("offers"), WorldMessages::offers(*_world, code));
+    for (const QString& code : r.deals_changed)
+        _send_intel(code);
+    if (details)
+        for (int i : r.changed_countries)
+            _country_changed(_world->countries()[i]);
+}
+
 void GameServer::_country_changed(const CountryState& c)
 {
     if (!c.simulated)
@@ -717,6 +766,7 @@ void GameServer::advance_real_ms(qint64 ms)
     QVector<WorldEvent> events;
     QSet<int> changed_countries;
     Outcome armed;
+    DayResult foreign;   // diplomacy, war and trade
     if (ms > 0)
         ++_version;
     while (_world->day() < target && steps < MAX_DAYS_PER_TICK) {
@@ -725,6 +775,12 @@ void GameServer::advance_real_ms(qint64 ms)
         events += r.events;
         changed_countries.unite(r.changed_countries);
         armed.merge(r.armed);
+        armed.units_removed += r.removed_units;
+        foreign.alerts += r.alerts;
+        foreign.diplomacy_changed = foreign.diplomacy_changed || r.diplomacy_changed;
+        foreign.war_changed = foreign.war_changed || r.war_changed;
+        foreign.offers_changed.unite(r.offers_changed);
+        foreign.deals_changed.unite(r.deals_changed);
         ++steps;
     }
     if (_world->day() < target) {
@@ -744,7 +800,15 @@ void GameServer::advance_real_ms(qint64 ms)
     for (const WorldEvent& e : events)
         _broadcast(QStringLiteral("event"), e.to_json());
     armed.units_changed.unite(changed_units);
+    for (qint64 id : armed.units_removed)
+        armed.units_changed.remove(id);
+    // Contracts run down by the day; their holders see the days left.
+    for (const SupplyDeal& d : _world->market().deals()) {
+        armed.intel.insert(d.seller);
+        armed.intel.insert(d.buyer);
+    }
     _publish(armed, true);
+    _publish_foreign(foreign, false);
     _tables_dirty = true;
     if (_since_tables_ms >= TABLE_PUSH_MS)
         _push_tables();

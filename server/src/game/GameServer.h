@@ -84,6 +84,11 @@ private:
     // already keeps its news (the day step).
     void _publish(const Outcome& out, bool events_recorded);
     void _send_intel(const QString& country);
+    // Diplomacy, war and trade.
+    QString _cmd_foreign(Session& s, const QString& type, const QJsonObject& args);
+    // Sends what changed to those who should know.
+    void _publish_foreign(const DayResult& r, bool details);
+    void _send_to_country(const QString& code, const QString& type, const QJsonObject& payload);
 
     QString _may_govern(const Session& s, const QJsonObject& args, CountryState*& out);
     void _hello(Session& s);

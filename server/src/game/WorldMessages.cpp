@@ -1,11 +1,13 @@
 #include "WorldMessages.h"
 
+#include "DiploRules.h"
 #include "EconomyModel.h"
 #include "PoliticsModel.h"
 #include "StrategicMessages.h"
 #include "UnitTypes.h"
 
 #include <QJsonArray>
+#include <cmath>
 
 namespace {
 
@@ -37,8 +39,6 @@ QJsonArray politics_row(const CountryState& c)
     return QJsonArray{c.stability, c.approval_pct, c.democracy_pct, c.legitimacy_pct, c.unrest_pct, c.repression * 100.0};
 }
 
-const char* const GOODS[] = {"oil", "gas", "coal", "metals", "food", "timber"};
-
 } // namespace
 
 QJsonObject WorldMessages::economy(const World& world)
@@ -47,13 +47,10 @@ QJsonObject WorldMessages::economy(const World& world)
     for (const CountryState& c : world.countries())
         if (c.simulated)
             values.insert(c.code, economy_row(c));
-    QJsonArray market;
-    for (const char* g : GOODS)
-        market.push_back(QJsonObject{{QStringLiteral("good"), QLatin1String(g)}, {QStringLiteral("price_index"), 1.0}});
     return QJsonObject{{QStringLiteral("fields"), field_list(ECONOMY_FIELDS, std::size(ECONOMY_FIELDS))},
                        {QStringLiteral("values"), values},
                        {QStringLiteral("day"), world.day()},
-                       {QStringLiteral("market"), market}};
+                       {QStringLiteral("market"), world.market().market_json()}};
 }
 
 QJsonObject WorldMessages::politics(const World& world)
@@ -115,10 +112,10 @@ QJsonObject WorldMessages::snapshot(const World& world, const GameClock& clock, 
     s.insert(QLatin1String("day"), world.day());
     s.insert(QLatin1String("economy"), economy(world));
     s.insert(QLatin1String("politics"), politics(world));
-    s.insert(QLatin1String("diplomacy"), empty_diplomacy());
+    s.insert(QLatin1String("diplomacy"), world.diplomacy().to_json());
     s.insert(QLatin1String("owners"), owners(world).value(QLatin1String("owners")));
     s.insert(QLatin1String("strategic"), StrategicMessages::strategic(world, true));
-    s.insert(QLatin1String("war"), empty_war());
+    s.insert(QLatin1String("war"), world.wars().to_json());
     s.insert(QLatin1String("military"), QJsonObject{{QStringLiteral("types"), UnitTypes::to_json()},
                                                     {QStringLiteral("units"), units}});
     s.insert(QLatin1String("events"), events);
@@ -176,8 +173,9 @@ QJsonObject WorldMessages::country_economy(const World& world, const CountryStat
     d.insert(QLatin1String("infrastructure_index"), c.infrastructure_index);
     d.insert(QLatin1String("human_capital_index"), c.human_capital_index);
     d.insert(QLatin1String("resource_balance_pct_gdp"), c.resource_balance_pct_gdp);
-    d.insert(QLatin1String("resource_income_pct_gdp"), 0.0);
-    d.insert(QLatin1String("import_cost_pct_gdp"), 0.0);
+    const int index = world.country_index(c.code);
+    d.insert(QLatin1String("resource_income_pct_gdp"), world.market().income_pct_gdp(index));
+    d.insert(QLatin1String("import_cost_pct_gdp"), world.market().import_cost_pct_gdp(index));
     d.insert(QLatin1String("taxes"), QJsonObject{{QStringLiteral("income"), c.taxes.income},
                                                  {QStringLiteral("corporate"), c.taxes.corporate},
                                                  {QStringLiteral("vat"), c.taxes.vat}});
@@ -186,18 +184,16 @@ QJsonObject WorldMessages::country_economy(const World& world, const CountryStat
         shares.insert(QLatin1String(BUDGET_SHARE_KEYS[i]), c.shares[i]);
     d.insert(QLatin1String("budget"), QJsonObject{{QStringLiteral("total_pct_gdp"), c.budget_total_pct_gdp},
                                                   {QStringLiteral("shares"), shares}});
-    QJsonObject resources;
-    for (const char* g : GOODS)
-        resources.insert(QLatin1String(g), QJsonObject{{QStringLiteral("production"), 0.0}, {QStringLiteral("demand"), 0.0},
-                                                       {QStringLiteral("exports"), 0.0}, {QStringLiteral("imports"), 0.0},
-                                                       {QStringLiteral("export_quota"), 1.0}, {QStringLiteral("tariff"), 0.0},
-                                                       {QStringLiteral("reserve_rate"), 0.0}, {QStringLiteral("reserve"), 0.0},
-                                                       {QStringLiteral("reserve_value_usd"), 0.0}});
-    d.insert(QLatin1String("resources"), resources);
-    d.insert(QLatin1String("trade_partners"), QJsonObject{{QStringLiteral("buyers"), QJsonArray()},
-                                                          {QStringLiteral("suppliers"), QJsonArray()}});
-    d.insert(QLatin1String("sanctions"), QJsonObject{{QStringLiteral("imposed"), QJsonArray()},
-                                                     {QStringLiteral("received"), QJsonArray()}});
+    d.insert(QLatin1String("resources"), world.market().resources_json(index));
+    d.insert(QLatin1String("trade_partners"),
+             world.market().partners_json(world.geo(), world.countries(), world.diplomacy(), world.wars(), index));
+    QJsonArray imposed, received;
+    for (const QString& t : world.diplomacy().imposed_by(c.code))
+        imposed.push_back(t);
+    for (const QString& t : world.diplomacy().received_by(c.code))
+        received.push_back(t);
+    d.insert(QLatin1String("sanctions"), QJsonObject{{QStringLiteral("imposed"), imposed},
+                                                     {QStringLiteral("received"), received}});
 
     // Interest groups: workers, middle class, entrepreneurs, rural population,
     // security apparatus.
@@ -240,7 +236,21 @@ QJsonObject WorldMessages::country_economy(const World& world, const CountryStat
 
     // Research, forces and laws.
     StrategicMessages::fill_detail(world, c, d);
-    d.insert(QLatin1String("diplomacy"), QJsonObject{{QStringLiteral("relations"), QJsonObject()}});
+    QJsonObject relations;
+    for (const CountryState& o : world.countries())
+        if (o.simulated && o.code != c.code)
+            relations.insert(o.code, QJsonArray{std::round(DiploRules::opinion(world, c.code, o.code) * 10.0) / 10.0,
+                                                std::round(DiploRules::opinion(world, o.code, c.code) * 10.0) / 10.0});
+    d.insert(QLatin1String("diplomacy"), QJsonObject{{QStringLiteral("relations"), relations}});
     d.insert(QLatin1String("history"), world.history().to_json(c.code));
     return d;
+}
+
+QJsonObject WorldMessages::offers(const World& world, const QString& code)
+{
+    QJsonArray list;
+    for (const Offer& o : world.diplomacy().offers_to(code))
+        list.push_back(QJsonObject{{QStringLiteral("id"), static_cast<double>(o.id)}, {QStringLiteral("from"), o.from},
+                                   {QStringLiteral("kind"), o.kind}, {QStringLiteral("term"), o.term}});
+    return QJsonObject{{QStringLiteral("offers"), list}};
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The payloads the server pushes, built from the world: snapshot, economy and
-// politics tables, the country detail, units, owners.
+// politics tables, the country detail, units, owners, a player's
+// offers.
 
 #include "GameClock.h"
 #include "World.h"
@@ -20,4 +21,5 @@ public:
     static QJsonObject time(const GameClock& clock);
     static QJsonObject empty_diplomacy();
     static QJsonObject empty_war();
+    static QJsonObject offers(const World& world, const QString& code);
 };

@@ -150,5 +150,5 @@ QJsonObject IntelRules::message(const World& w, const QString& code)
                        {QStringLiteral("start_cost_usd"), START_COST_USD},
                        {QStringLiteral("year_cost_usd"), YEAR_COST_USD},
                        {QStringLiteral("max"), max},
-                       {QStringLiteral("deals"), QJsonArray()}};
+                       {QStringLiteral("deals"), w.market().deals_json(code)}};
 }

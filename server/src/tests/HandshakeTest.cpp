@@ -96,7 +96,7 @@ TEST_F(HandshakeTest, EveryCommandIsAckedAndMalformedInputIsRefusedWithoutHarm)
     };
     const Case cases[] = {
         {"unknown command", "fly_to_moon", {}, "unknown_command"},
-        {"later command", "declare_war", {{"country", "DEU"}, {"target", "FRA"}}, "not_implemented"},
+        {"war without login", "declare_war", {{"country", "DEU"}, {"target", "FRA"}}, "login_required"},
         {"pause without time control", "pause", {{"paused", true}}, "not_permitted"},
         {"speed without time control", "set_speed", {{"time_scale", 3600}}, "not_permitted"},
         {"save in multiplayer", "save", {}, "not_permitted"},

@@ -46,6 +46,10 @@ struct CountryState {
     double human_capital_index = 1.0;
     double research_index = 1.0;
     double resource_balance_pct_gdp = 0.0;
+    // Growth points and inflation from abroad (trade, war, treaties), set by
+    // the market each day before the economy's step; zero at the start.
+    double foreign_impulse_pct = 0.0;
+    double import_inflation_pct = 0.0;
     // Reference points the short-run demand effects are measured against; they
     // follow the actual settings slowly, so a change gives a passing impulse.
     double ref_spending_pct = 20.0;

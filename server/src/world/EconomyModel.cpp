@@ -207,7 +207,8 @@ void EconomyModel::step_day(CountryState& c)
         calibrate(c);
     const double drag = burden(c) - c.start_burden;
     const double target = std::clamp(c.potential_growth_pct + c.programme_growth_pts
-                                          + std::clamp(capital_effect + impulse - drag, -8.0, 4.0), -15.0, 15.0);
+                                          + std::clamp(capital_effect + impulse - drag + c.foreign_impulse_pct, -10.0, 4.0),
+                                     -15.0, 15.0);
     c.growth_pct = approach(c.growth_pct, target, 0.25);
     c.output_gap_pct = approach(c.output_gap_pct, impulse - drag * 0.5, 0.5);
 
@@ -220,7 +221,7 @@ void EconomyModel::step_day(CountryState& c)
     c.unemployment_pct = approach(c.unemployment_pct, u_target, 0.5);
     c.inflation_anchor_pct = approach(c.inflation_anchor_pct, 3.0, 4.0);
     const double monetised = debt_pct > 100.0 ? 0.15 * std::max(0.0, c.deficit_pct_gdp - 4.0) : 0.0;
-    const double infl_target = c.inflation_anchor_pct + 0.3 * c.output_gap_pct + monetised;
+    const double infl_target = c.inflation_anchor_pct + 0.3 * c.output_gap_pct + monetised + c.import_inflation_pct;
     c.inflation_pct = std::clamp(approach(c.inflation_pct, infl_target, 1.0), -10.0, 500.0);
 
     // Interest: markets price inflation and debt risk; the average rate on the

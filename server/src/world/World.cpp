@@ -2,6 +2,8 @@
 
 #include "CountryAi.h"
 #include "CountrySerializer.h"
+#include "ForeignAi.h"
+#include "WarRules.h"
 #include "EconomyModel.h"
 #include "Json.h"
 #include "PoliticsModel.h"
@@ -54,6 +56,10 @@ void World::init_start()
     _history.clear();
     _history.sample(0, _countries);
     StartAssets::init(*this);
+    _diplomacy.init_start(_geo);
+    _wars.init_start(_geo);
+    WarRules::deploy_fronts(*this);
+    _market.init_start(_geo, _countries);
 }
 
 void World::_pick_majors()
@@ -115,7 +121,8 @@ bool World::has_access(const QString& mover, const QString& territory) const
         return true;
     if (territory.isEmpty())
         return false;
-    return _alliances.contains(alliance_key(mover, territory));
+    return _alliances.contains(alliance_key(mover, territory)) || _diplomacy.allied(mover, territory) ||
+           _wars.enemies(mover, territory);
 }
 
 void World::set_allies(const QString& a, const QString& b, bool allied)
@@ -279,6 +286,9 @@ DayResult World::step_day()
 {
     DayResult out;
     ++_day;
+    // Trade and the foreign situation set today's impulse on each economy.
+    _market.step_day(_geo, _countries, _diplomacy, _wars, _day);
+    ForeignAi::step_day(*this, out);
     for (int i = 0; i < _countries.size(); ++i) {
         CountryState& c = _countries[i];
         if (!c.simulated)
@@ -303,6 +313,7 @@ DayResult World::step_day()
     ProgrammeDay::step(*this, out.armed);
     for (const WorldEvent& e : out.armed.events)
         add_event(e);
+    WarRules::step_day(*this, out);
     for (const WorldEvent& e : out.events)
         add_event(e);
     return out;
@@ -333,6 +344,10 @@ QJsonObject World::to_save_json() const
     o.insert(QLatin1String("alliances"), allies);
     o.insert(QLatin1String("history"), _history.to_save_json());
     o.insert(QLatin1String("programmes"), _programmes.to_save_json());
+    o.insert(QLatin1String("diplomacy"), _diplomacy.to_save_json());
+    o.insert(QLatin1String("wars"), _wars.to_save_json());
+    o.insert(QLatin1String("market"), _market.to_save_json(_countries));
+    o.insert(QLatin1String("seed"), QString::number(_seed));
     return o;
 }
 
@@ -394,5 +409,12 @@ bool World::load_save_json(const QJsonObject& save, QString& error)
         codes.push_back(c.code);
     if (save.contains(QLatin1String("programmes")))
         _programmes.load_save_json(json::obj(save, QLatin1StringView("programmes")), codes, _geo.nodes.size());
+    _diplomacy.load_save_json(json::obj(save, QLatin1StringView("diplomacy")), _geo);
+    _wars.load_save_json(json::obj(save, QLatin1StringView("wars")), _geo);
+    _market.load_save_json(json::obj(save, QLatin1StringView("market")), _geo, _countries);
+    bool seed_ok = false;
+    const quint64 seed = json::str(save, QLatin1StringView("seed")).toULongLong(&seed_ok);
+    if (seed_ok)
+        _seed = seed;
     return true;
 }

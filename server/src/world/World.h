@@ -7,8 +7,11 @@
 #include "CountryState.h"
 #include "Outcome.h"
 #include "Programmes.h"
+#include "Diplomacy.h"
+#include "Market.h"
 #include "StaticWorld.h"
 #include "Unit.h"
+#include "Wars.h"
 #include "WorldEvent.h"
 
 #include <QDate>
@@ -23,6 +26,12 @@ struct DayResult {
     QVector<WorldEvent> events;
     QSet<int> changed_countries;   // indices whose settings the rules changed
     Outcome armed;                 // forces, programmes, policy and intelligence
+    QVector<qint64> removed_units;  // destroyed in battle
+    QVector<WorldEvent> alerts;     // for the player governing the event's country
+    bool diplomacy_changed = false;
+    bool war_changed = false;
+    QSet<QString> offers_changed;  // countries whose offers changed
+    QSet<QString> deals_changed;   // countries whose supply contracts changed
 };
 
 class World {
@@ -53,8 +62,8 @@ public:
     // Removes every unit of a country; returns their ids.
     QVector<qint64> remove_units_of(const QString& code);
 
-    // Military access: own country and allies (alliances arrive with
-    // diplomacy; until then only the own country).
+    // Military access: own country, allies (defence pacts, alliances) and
+    // enemies at war.
     bool has_access(const QString& mover, const QString& territory) const;
     void set_allies(const QString& a, const QString& b, bool allied);
 
@@ -71,6 +80,16 @@ public:
     // Major powers (the largest economies at the start) for the claim rule.
     bool is_major_power(const QString& code) const { return _majors.contains(code); }
     const QSet<QString>& major_powers() const { return _majors; }
+
+    Diplomacy& diplomacy() { return _diplomacy; }
+    const Diplomacy& diplomacy() const { return _diplomacy; }
+    Wars& wars() { return _wars; }
+    const Wars& wars() const { return _wars; }
+    Market& market() { return _market; }
+    const Market& market() const { return _market; }
+    // The seed of the world's chance (the AI's decisions); same seed, same world.
+    quint64 seed() const { return _seed; }
+    void set_seed(quint64 s) { _seed = s; }
 
     QJsonObject to_save_json() const;
     // Restores a save over the start state; false (world unchanged) when the
@@ -95,4 +114,8 @@ private:
     QDate _start_date;          // of day 0
     CountryHistory _history;
     Programmes _programmes;
+    Diplomacy _diplomacy;
+    Wars _wars;
+    Market _market;
+    quint64 _seed = 2026;
 };
