@@ -2,12 +2,11 @@
 
 #include "World.h"
 
-// Until wars exist in the world nobody fights and nothing is occupied.
 namespace war_state {
 
-bool at_war(const World&, const QString&, const QString&) { return false; }
+bool at_war(const World& w, const QString& a, const QString& b) { return w.wars().enemies(a, b); }
 
-bool occupied(const World&, int) { return false; }
+bool occupied(const World& w, int node) { return w.wars().occupied().contains(node); }
 
 void nuclear_outrage(World&, const QString&) {}
 

@@ -82,7 +82,7 @@ double apply_losses(Side& s, double fraction, bool sea, bool coastal)
             continue;
         const double before = u->strength;
         u->strength = std::max(0.0, u->strength * (1.0 - fraction));
-        u->readiness = std::max(0.1, u->readiness - 0.04);
+        u->readiness = std::max(0.1, u->readiness - 0.02);
         lost += before - u->strength;
     }
     return lost;
@@ -106,11 +106,11 @@ Outcome fight(Side& a, Side& b, bool sea, bool coastal, double lat)
     if (o.power_a <= 0 && o.power_b <= 0)
         return o;
     // Each side loses a share of its strength that grows with the enemy's
-    // superiority: 2 % a day between equals, 0.5 … 10 %.
+    // superiority: 0.8 % a day between equals, 0.2 … 5 %.
     auto fraction = [](double enemy, double own) {
         if (enemy <= 0)
             return 0.0;
-        return std::clamp(0.02 * std::pow(enemy / std::max(own, 0.05), 0.8), 0.005, 0.1);
+        return std::clamp(0.008 * std::pow(enemy / std::max(own, 0.05), 0.8), 0.002, 0.05);
     };
     const double fa = fraction(o.power_b, o.power_a), fb = fraction(o.power_a, o.power_b);
     o.loss_a = apply_losses(a, fa, sea, coastal);

@@ -318,8 +318,14 @@ void step_day(World& w, DayResult& out)
     // Recovery away from battle.
     QSet<int> battle_nodes(wars.battles().begin(), wars.battles().end());
     for (auto& [id, u] : w.units()) {
-        if (battle_nodes.contains(u.node) || u.training_days_left > 0)
+        if (u.training_days_left > 0)
             continue;
+        if (battle_nodes.contains(u.node)) {
+            // Replacements reach units fighting on their own side's land.
+            if (geo.valid_node(u.node) && !wars.enemies(u.country, wars.holder(geo, u.node)) && u.strength > 0.05)
+                u.strength = std::min(1.0, u.strength + 0.002);
+            continue;
+        }
         const double r = std::min(1.0, u.readiness + 0.01);
         const bool home = geo.valid_node(u.node) && wars.holder(geo, u.node) == u.country;
         const double s = home && u.path.isEmpty() ? std::min(1.0, u.strength + 0.003) : u.strength;
