@@ -3,12 +3,12 @@
 #include "Camera.h"
 #include "CountryMap.h"
 #include "GeoMath.h"
-#include "GlobeFont.h"
 #include "Material.h"
 #include "MultiMeshNode.h"
 #include "PrimitiveMeshes.h"
 #include "TextLabelNode.h"
 #include "Texture.h"
+#include "UiTheme.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -85,7 +85,9 @@ TextLabelNode* LabelLayer::_make_label(const QString& text, int font_size, const
     auto* label = add_child(std::make_unique<TextLabelNode>());
     // Drawn in white at the full font size and shown at half of it on screen:
     // the tint carries the colour, so a new selection never draws a text again.
-    label->set_font(GlobeFont::font(font_size));
+    QFont font = UiTheme::font(font_size);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    label->set_font(font);
     label->set_outline(OUTLINE_COLOR, 5.0);
     label->set_text(text);
     label->set_size_px(label->size_px() * SCREEN_FONT_SCALE);

@@ -51,7 +51,6 @@ public:
     static inline const QColor CAPITAL_COLOR = QColor::fromRgbF(0.85f, 0.9f, 0.98f, 0.9f);
     static inline const QColor OUTLINE_COLOR = QColor::fromRgbF(0.0f, 0.02f, 0.06f, 0.85f);
     static inline const QColor DOT_TINT = QColor::fromRgbF(1.0f, 0.95f, 0.8f, 1.0f);
-    static constexpr const char* FONT_PATH = "fonts/Exo2.ttf";
     static constexpr const char* DOT_SHADER = "globe/capital_dots";
 
     struct LabelEntry {

@@ -4,13 +4,13 @@
 #include "GeoMath.h"
 #include "MapModes.h"
 #include "MinimapRenderer.h"
+#include "UiTheme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 #include <QtDebug>
 #include <cmath>
@@ -86,8 +86,11 @@ QWidget* Minimap::map_widget() const { return _map; }
 
 void Minimap::_build()
 {
+    UiTheme::set_box(this, UiTheme::glass());
+    UiTheme::frost(this);
+    UiTheme::decorate(this);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(10, 10, 10, 10);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     _map = new MapArea(this);
     column->addWidget(_map, 0, Qt::AlignHCenter);
@@ -101,10 +104,7 @@ void Minimap::_build()
         auto* swatch = new Swatch(this);
         _swatches << swatch;
         auto* text = new QLabel(QString::fromUtf8(caption), this);
-        QFont f = text->font();
-        f.setPixelSize(12);
-        text->setFont(f);
-        text->setStyleSheet(QStringLiteral("color: rgba(230, 240, 255, 230);"));
+        text->setFont(UiTheme::font(12));
         item->addWidget(swatch, 0, Qt::AlignVCenter);
         item->addWidget(text, 0, Qt::AlignVCenter);
         legend->addLayout(item);
@@ -263,23 +263,3 @@ bool Minimap::eventFilter(QObject* watched, QEvent* event)
 }
 
 void Minimap::mousePressEvent(QMouseEvent* event) { event->accept(); }
-
-void Minimap::paintEvent(QPaintEvent*)
-{
-    // The glass panel: dark and translucent, a thin light-blue edge, two corners cut.
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const double k = 10;
-    QPainterPath path;
-    path.moveTo(r.left() + k, r.top());
-    path.lineTo(r.right(), r.top());
-    path.lineTo(r.right(), r.bottom() - k);
-    path.lineTo(r.right() - k, r.bottom());
-    path.lineTo(r.left(), r.bottom());
-    path.lineTo(r.left(), r.top() + k);
-    path.closeSubpath();
-    p.fillPath(path, QColor::fromRgbF(0.015f, 0.04f, 0.085f, 0.62f));
-    p.setPen(QPen(QColor::fromRgbF(0.28f, 0.72f, 1.0f, 0.55f), 1.0));
-    p.drawPath(path);
-}

@@ -455,3 +455,33 @@ TEST_F(GameSceneTest, WithoutBordersAndProvincesTheCountriesStillWork)
 }
 
 } // namespace
+
+TEST_F(GameSceneTest, TheMinimapFollowsTheModeAndAClickOnItTurnsTheCamera)
+{
+    open_scene();
+    Minimap* minimap = scene->minimap();
+    ASSERT_TRUE(minimap->isVisible());
+    // Bottom right, above the view, and it takes the click instead of the globe.
+    EXPECT_EQ(minimap->geometry().bottomRight() + QPoint(1, 1),
+              QPoint(1280 - Minimap::MARGIN, 720 - Minimap::MARGIN));
+    QWidget* area = minimap->map_widget();
+    area->grab();
+    const QImage political = minimap->map_image();
+    emit scene->game_hud()->map_mode_requested(MapModes::DEBT);
+    area->grab();
+    EXPECT_NE(minimap->map_image(), political) << "the palette of the new mode";
+    if (qEnvironmentVariableIsSet("MINIMAP_SHOT"))
+        minimap->grab().save(qEnvironmentVariable("MINIMAP_SHOT"));
+
+    // A click at the map's point of Tokyo (35.7 N, 139.7 E) turns the camera there.
+    const QPoint tokyo = Minimap::marker_position(35.7, 139.7, QSizeF(area->size())).toPoint();
+    const int selected = scene->map()->selected_country();
+    QTest::mouseClick(scene->windowHandle(), Qt::LeftButton, {}, area->mapTo(scene.get(), tokyo));
+    settle(40, 0.1);
+    const auto [lat, lon] = scene->camera_rig()->get_center_lat_lon();
+    EXPECT_NEAR(lat, 35.7, 2.0);
+    EXPECT_NEAR(lon, 139.7, 2.0);
+    EXPECT_EQ(scene->map()->selected_country(), selected) << "the click never reached the globe";
+    EXPECT_NEAR(minimap->view_center().x(), lat, 1e-3);
+    EXPECT_NEAR(minimap->view_center().y(), lon, 1e-3);
+}
