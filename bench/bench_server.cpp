@@ -5,6 +5,7 @@
 #include "GameClock.h"
 #include "StaticWorld.h"
 #include "UnitTypes.h"
+#include "WarRules.h"
 #include "World.h"
 #include "WorldMessages.h"
 #include "WsTransport.h"
@@ -69,6 +70,89 @@ void BM_SimulateDay(benchmark::State& state)
 }
 // 500 days: every marching unit is still on its way at the end.
 BENCHMARK(BM_SimulateDay)->Unit(benchmark::kMillisecond)->Iterations(500);
+
+// The world at its busiest: every unit five times over (about 5 000), and
+// nine more wars beside the one in Ukraine, each with its armies at the
+// front; diplomacy, the market and the foreign policy of every ungoverned
+// country run as in any game.
+std::unique_ptr<World> world_at_war()
+{
+    auto w = busy_world(20);
+    QVector<Unit> copies;
+    qint64 next = 0;
+    for (const auto& [id, u] : w->units())
+        next = std::max(next, id);
+    for (const auto& [id, u] : w->units())
+        for (int k = 0; k < 4; ++k) {
+            Unit c = u;
+            c.id = ++next;
+            copies.push_back(c);
+        }
+    for (const Unit& c : copies)
+        w->units().emplace(c.id, c);
+    const char* const pairs[][2] = {{"IND", "PAK"}, {"ISR", "IRN"}, {"ARM", "AZE"}, {"ETH", "ERI"}, {"SRB", "KOS"},
+                                    {"VEN", "GUY"}, {"MAR", "DZA"}, {"SAU", "YEM"}, {"CHN", "TWN"}};
+    for (const auto& p : pairs)
+        w->wars().declare(QStringLiteral("Krieg"), {QLatin1String(p[0])}, {QLatin1String(p[1])}, 0);
+    WarRules::deploy_fronts(*w);
+    return w;
+}
+
+double ms_per_day(World& w, int days)
+{
+    QElapsedTimer t;
+    t.start();
+    for (int d = 0; d < days; ++d) {
+        DayResult r = w.step_day();
+        benchmark::DoNotOptimize(r);
+    }
+    return static_cast<double>(t.nsecsElapsed()) / 1e6 / days;
+}
+
+void BM_SimulateDayAtWar(benchmark::State& state)
+{
+    auto w = world_at_war();
+    const int wars = w->wars().wars().size();
+    QElapsedTimer t;
+    t.start();
+    for (auto _ : state) {
+        DayResult r = w->step_day();
+        benchmark::DoNotOptimize(r);
+    }
+    const double at_war = static_cast<double>(t.nsecsElapsed()) / 1e6 / std::max<qint64>(1, state.iterations());
+    // The same run measures the plain start world for comparison.
+    auto peace = busy_world();
+    const double plain = ms_per_day(*peace, 100);
+    state.counters["units"] = static_cast<double>(w->units().size());
+    state.counters["wars"] = wars;
+    state.counters["battles"] = w->wars().battles().size();
+    state.counters["ms_per_day"] = at_war;
+    state.counters["ratio_to_5ms_aim"] = at_war / 5.0;
+    state.counters["ratio_to_plain_world"] = plain > 0 ? at_war / plain : 0.0;
+}
+BENCHMARK(BM_SimulateDayAtWar)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_SnapshotAtWar(benchmark::State& state)
+{
+    auto w = world_at_war();
+    for (int d = 0; d < 30; ++d)
+        w->step_day();
+    GameClock clock;
+    clock.start_at(QDate(2026, 1, 1));
+    qsizetype bytes = 0;
+    QElapsedTimer t;
+    t.start();
+    for (auto _ : state) {
+        const QByteArray frame = Envelope{QStringLiteral("snapshot"), 0, WorldMessages::snapshot(*w, clock, true)}.encode();
+        bytes = frame.size();
+        benchmark::DoNotOptimize(frame.data());
+    }
+    const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6 / std::max<qint64>(1, state.iterations());
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["ratio_to_4MiB"] = static_cast<double>(bytes) / protocol::MAX_FRAME_BYTES;
+    state.counters["ratio_to_50ms_aim"] = ms / 50.0;
+}
+BENCHMARK(BM_SnapshotAtWar)->Unit(benchmark::kMillisecond);
 
 // Argument: provinces still ahead of each marching unit (20 is a long march,
 // 200 the worst case).

@@ -10,7 +10,8 @@
 // multiplayer world instead of the development world; "#login" logs the
 // client in there (a session token, or the password when the token is gone).
 // After every input the world must still be sound: finite figures within
-// their ranges, units on valid nodes.
+// their ranges, units on valid nodes, prices, war scores, occupations,
+// contracts and treaties within theirs.
 #include "GameServer.h"
 #include "ServerOptions.h"
 #include "StaticWorld.h"
@@ -224,6 +225,21 @@ struct Harness {
                 std::abort();
             }
         }
+        bool foreign_ok = true;
+        for (int gi = 0; gi < GOOD_COUNT; ++gi)
+            foreign_ok = foreign_ok && sound(w.market().price_index(gi), 0.3, 4.0);
+        for (const War& war : w.wars().wars())
+            foreign_ok = foreign_ok && sound(war.score, -100, 100) && !war.attackers.isEmpty() && !war.defenders.isEmpty();
+        for (auto it = w.wars().occupied().begin(); it != w.wars().occupied().end(); ++it)
+            foreign_ok = foreign_ok && it.key() >= 0 && it.key() < g.province_count && w.country(it.value());
+        for (const SupplyDeal& d : w.market().deals())
+            foreign_ok = foreign_ok && sound(d.qty, 0, 1e12) && d.days_left > 0;
+        for (const Treaty& t : w.diplomacy().treaties())
+            foreign_ok = foreign_ok && t.a != t.b && sound(t.aid_pct_gdp, 0, 2);
+        if (!foreign_ok) {
+            std::fprintf(stderr, "fuzz: diplomacy, war or trade left their bounds\n");
+            std::abort();
+        }
         for (const auto& [id, u] : w.units()) {
             bool ok = g.valid_node(u.node) && sound(u.progress, 0, 1) && w.country(u.country);
             for (int n : u.path)
@@ -265,16 +281,22 @@ const char* const COMMANDS[] = {
     "auth_login", "auth_register", "auth_resume", "auth_logout", "claim_country", "release_country", "save",
     "pause", "set_speed", "subscribe_country", "set_taxes", "set_budget", "set_repression", "move_unit",
     "declare_war", "build", "recruit_unit", "disband_unit", "set_research", "launch_satellite", "launch_missile",
-    "set_policy", "spy_start", "spy_stop", "nonsense", "",
+    "set_policy", "spy_start", "spy_stop", "set_sanction", "diplo_preview", "propose_treaty", "cancel_treaty",
+    "org_sanction", "un_resolution", "propose_peace", "join_org", "leave_org", "set_trade_policy", "supply_deal",
+    "supply_cancel", "sell_unit", "respond_offer", "nonsense", "",
 };
 const char* const KEYS[] = {"country", "name", "password", "token", "paused", "time_scale", "income", "corporate",
                             "vat", "total_pct_gdp", "shares", "repression", "level", "unit_id", "target", "social",
-                            "defense", "type", "building", "node", "lat", "lon", "tech", "kind", "site", "policy", "x"};
+                            "defense", "type", "building", "node", "lat", "lon", "tech", "kind", "site", "policy", "x",
+                            "active", "aid_pct_gdp", "treaty_id", "org", "war_id", "term", "good", "quota", "tariff",
+                            "reserve_rate", "partner", "pct", "sell", "id", "buyer", "accept"};
 // Words the commands know, so that random inputs reach past the first check.
 const char* const WORDS[] = {"infantry", "armor", "air", "fleet", "carrier", "submarine", "drone", "barracks",
                              "airbase", "shipyard", "factory", "farm", "silo", "radar_station", "coal_mine",
                              "space_launch", "drones", "nuclear_weapons", "missile_defense", "recon", "early", "nav",
-                             "conscription", "press", "police", "trade"};
+                             "conscription", "press", "police", "trade", "non_aggression", "trade_agreement",
+                             "defense_pact", "economic_aid", "white", "reparations", "annex", "sanctions",
+                             "lift_sanctions", "EU", "NATO", "UN", "BRICS", "oil", "gas", "food"};
 
 QJsonValue random_value(QRandomGenerator& r, int depth)
 {

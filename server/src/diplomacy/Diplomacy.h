@@ -84,6 +84,8 @@ public:
     QStringList received_by(const QString& b) const;
     bool sanctioned_either(const QString& a, const QString& b) const { return sanctions(a, b) || sanctions(b, a); }
     int sanction_count() const { return _sanctions.size(); }
+    // Every sanction as "A>B".
+    const QSet<QString>& sanction_pairs() const { return _sanctions; }
     // Countries under UN sanctions.
     const QSet<QString>& un_sanctioned() const { return _un_sanctioned; }
     void set_un_sanctioned(const QString& code, bool on);

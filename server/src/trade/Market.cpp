@@ -244,15 +244,12 @@ void Market::step_day(const StaticWorld& geo, QVector<CountryState>& countries, 
     constexpr double dt = 1.0 / 365.0;
     // Who may not trade with whom: sanctions either way and enemies at war.
     QVector<QVector<int>> blocked(n);
-    for (int i = 0; i < n; ++i) {
-        if (!countries[i].simulated)
-            continue;
-        for (const QString& t : dip.imposed_by(countries[i].code)) {
-            const int j = geo.country_index(t);
-            if (j >= 0 && !blocked[i].contains(j)) {
-                blocked[i].push_back(j);
-                blocked[j].push_back(i);
-            }
+    for (const QString& key : dip.sanction_pairs()) {
+        const int sep = key.indexOf(QLatin1Char('>'));
+        const int i = geo.country_index(key.left(sep)), j = geo.country_index(key.mid(sep + 1));
+        if (i >= 0 && j >= 0 && !blocked[i].contains(j)) {
+            blocked[i].push_back(j);
+            blocked[j].push_back(i);
         }
     }
     for (const War& w : wars.wars())
