@@ -1,5 +1,6 @@
 #include "ForeignAi.h"
 
+#include "Combat.h"
 #include "DiploRules.h"
 #include "Router.h"
 #include "UnitTypes.h"
@@ -250,62 +251,104 @@ void review_peace(World& w, int i, DayResult& out)
     }
 }
 
+// What the marching of one day needs to know about a war, worked out once:
+// each side's power and its two fronts (enemy-held provinces it can attack,
+// own provinces that face the enemy).
+struct FrontLines {
+    const War* war = nullptr;
+    double power[2] = {0, 0};        // [0] attackers, [1] defenders
+    QVector<int> attack[2], hold[2];
+};
+
+QVector<FrontLines> front_lines(const World& w)
+{
+    const StaticWorld& geo = w.geo();
+    const Wars& wars = w.wars();
+    QHash<QString, double> power;
+    for (const auto& [id, u] : w.units())
+        power[u.country] += Combat::power(u.type) * u.strength * (0.5 + 0.5 * u.readiness);
+    QVector<FrontLines> out;
+    for (const War& war : wars.wars()) {
+        FrontLines f;
+        f.war = &war;
+        for (const QString& a : war.attackers)
+            f.power[0] += power.value(a) + (w.country(a) ? w.country(a)->defense_usd() / 20e9 : 0.0);
+        for (const QString& d : war.defenders)
+            f.power[1] += power.value(d) + (w.country(d) ? w.country(d)->defense_usd() / 20e9 : 0.0);
+        // Which side holds each province: the belligerents' own land, then
+        // annexations and occupations.
+        QVector<signed char> side(geo.province_count, 0);
+        QVector<int> touched;
+        for (const QStringList* party : {&war.attackers, &war.defenders})
+            for (const QString& code : *party)
+                for (int p : geo.provinces_of(code))
+                    if (p < geo.province_count) {
+                        side[p] = static_cast<signed char>(party == &war.attackers ? 1 : -1);
+                        touched.push_back(p);
+                    }
+        for (const QHash<int, QString>* held : {&wars.annexed(), &wars.occupied()})
+            for (auto it = held->begin(); it != held->end(); ++it)
+                if (it.key() < geo.province_count) {
+                    side[it.key()] = static_cast<signed char>(war.side(wars.holder(geo, it.key())));
+                    touched.push_back(it.key());
+                }
+        for (int p : touched) {
+            if (side[p] == 0 || f.attack[0].contains(p) || f.attack[1].contains(p))
+                continue;
+            for (int n : geo.nodes[p].neighbors)
+                if (n < geo.province_count && side[n] == -side[p]) {
+                    // Held by side[p]: the other side attacks it, side[p] holds it.
+                    f.attack[side[p] > 0 ? 1 : 0].push_back(p);
+                    f.hold[side[p] > 0 ? 0 : 1].push_back(p);
+                    break;
+                }
+        }
+        out.push_back(f);
+    }
+    return out;
+}
+
 // Land units of a country at war march to the front: with a clear
 // superiority of its side into the nearest enemy-held province on the front,
 // otherwise to the nearest own front province to hold the line.
-void march(World& w, int i, DayResult& out)
+void march(World& w, int i, const QVector<FrontLines>& lines, const QVector<Unit*>& own_units, DayResult& out)
 {
     const CountryState& c = w.countries()[i];
-    const War* war = nullptr;
-    for (const War& x : w.wars().wars())
-        if (x.side(c.code) != 0) {
-            war = &x;
+    const FrontLines* line = nullptr;
+    for (const FrontLines& f : lines)
+        if (f.war->side(c.code) != 0) {
+            line = &f;
             break;
         }
-    if (!war)
+    if (!line)
         return;
     const StaticWorld& geo = w.geo();
-    const Wars& wars = w.wars();
-    const int side = war->side(c.code);
-    double own = 0, enemy = 0;
-    for (const QString& a : war->attackers)
-        (side > 0 ? own : enemy) += DiploRules::power(w, a);
-    for (const QString& d : war->defenders)
-        (side < 0 ? own : enemy) += DiploRules::power(w, d);
-    const bool attack = own >= 1.3 * enemy;
-    QVector<int> front;
-    for (int p = 0; p < geo.province_count; ++p) {
-        const int holder_side = war->side(wars.holder(geo, p));
-        if (holder_side != (attack ? -side : side))
-            continue;
-        for (int n : geo.nodes[p].neighbors)
-            if (n < geo.province_count && war->side(wars.holder(geo, n)) == (attack ? side : -side)) {
-                front.push_back(p);
-                break;
-            }
-    }
+    const int me = line->war->side(c.code) > 0 ? 0 : 1;
+    const bool attack = line->power[me] >= 1.3 * line->power[1 - me];
+    const QVector<int>& front = attack ? line->attack[me] : line->hold[me];
     if (front.isEmpty())
         return;
     QHash<int, int> present;
-    for (const auto& [id, u] : w.units())
-        if (u.country == c.code)
-            ++present[u.path.isEmpty() ? u.node : u.path.back()];
+    for (const Unit* u : own_units)
+        ++present[u->path.isEmpty() ? u->node : u->path.back()];
     Router router(geo);
     int sent = 0;
-    for (auto& [id, u] : w.units()) {
-        if (u.country != c.code || u.training_days_left > 0 || !u.path.isEmpty() || id % 3 == 0 || sent >= 6)
+    for (Unit* u : own_units) {
+        if (sent >= 6)
+            break;
+        if (u->training_days_left > 0 || !u->path.isEmpty() || u->id % 3 == 0)
             continue;
-        const UnitType* t = UnitTypes::find(u.type);
-        if (!t || t->domain != Domain::Land || u.type == QLatin1String("radar"))
+        const UnitType* t = UnitTypes::find(u->type);
+        if (!t || t->domain != Domain::Land || u->type == QLatin1String("radar"))
             continue;
-        if (front.contains(u.node) && present.value(u.node) <= 3)
+        if (front.contains(u->node) && present.value(u->node) <= 3)
             continue;  // holds its part of the front
         int best = -1;
         double best_km = 1e18;
         for (int p : front) {
-            if (p == u.node || present.value(p) >= 3)
+            if (p == u->node || present.value(p) >= 3)
                 continue;
-            const double km = StaticWorld::distance_km(geo.nodes[u.node], geo.nodes[p]);
+            const double km = StaticWorld::distance_km(geo.nodes[u->node], geo.nodes[p]);
             if (km < best_km) {
                 best_km = km;
                 best = p;
@@ -313,15 +356,15 @@ void march(World& w, int i, DayResult& out)
         }
         if (best < 0 || best_km > 3000.0)
             continue;
-        const QString mover = u.country;
-        const RouteResult r = router.route(*t, u.node, best, [&](const QString& land) { return w.has_access(mover, land); });
+        const QString mover = u->country;
+        const RouteResult r = router.route(*t, u->node, best, [&](const QString& land) { return w.has_access(mover, land); });
         if (!r.error.isEmpty() || r.path.isEmpty())
             continue;
-        --present[u.node];
+        --present[u->node];
         ++present[best];
-        u.path = r.path;
-        u.progress = 0;
-        out.changed_units.insert(id);
+        u->path = r.path;
+        u->progress = 0;
+        out.changed_units.insert(u->id);
         ++sent;
     }
 }
@@ -337,12 +380,24 @@ void step_day(World& w, DayResult& out)
     if (day % REVIEW_DAYS == 0)
         w.diplomacy().fade_memories(std::pow(0.5, static_cast<double>(REVIEW_DAYS) / 730.0));
     QVector<CountryState>& countries = w.countries();
+    // Marching orders for the ungoverned countries at war whose turn it is.
+    QHash<QString, QVector<Unit*>> marching;
+    for (int i = 0; i < countries.size(); ++i)
+        if (countries[i].simulated && countries[i].owner_account == 0 && (day + i) % MARCH_DAYS == 0 &&
+            w.wars().at_war(countries[i].code))
+            marching.insert(countries[i].code, {});
+    if (!marching.isEmpty()) {
+        for (auto& [id, u] : w.units())
+            if (auto it = marching.find(u.country); it != marching.end())
+                it->push_back(&u);
+        const QVector<FrontLines> lines = front_lines(w);
+        for (auto it = marching.begin(); it != marching.end(); ++it)
+            march(w, w.country_index(it.key()), lines, it.value(), out);
+    }
     for (int i = 0; i < countries.size(); ++i) {
         const CountryState& c = countries[i];
         if (!c.simulated || c.owner_account != 0)
             continue;
-        if ((day + i) % MARCH_DAYS == 0)
-            march(w, i, out);
         if ((day + i) % REVIEW_DAYS != 0)
             continue;
         review_peace(w, i, out);

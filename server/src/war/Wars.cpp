@@ -161,18 +161,20 @@ void Wars::drop_old_truces(int day)
                        _reparations.end());
 }
 
-QString Wars::owner(const StaticWorld& geo, int node) const
+const QString& Wars::owner(const StaticWorld& geo, int node) const
 {
-    auto it = _annexed.find(node);
-    if (it != _annexed.end())
-        return it.value();
-    return geo.valid_node(node) ? geo.nodes[node].country : QString();
+    static const QString none;
+    if (!_annexed.isEmpty())
+        if (auto it = _annexed.constFind(node); it != _annexed.constEnd())
+            return it.value();
+    return geo.valid_node(node) ? geo.nodes[node].country : none;
 }
 
-QString Wars::holder(const StaticWorld& geo, int node) const
+const QString& Wars::holder(const StaticWorld& geo, int node) const
 {
-    auto it = _occupied.find(node);
-    return it != _occupied.end() ? it.value() : owner(geo, node);
+    if (auto it = _occupied.constFind(node); it != _occupied.constEnd())
+        return it.value();
+    return owner(geo, node);
 }
 
 QJsonObject Wars::to_json() const

@@ -81,8 +81,8 @@ public:
     const QHash<int, QString>& annexed() const { return _annexed; }
     void annex(int node, const QString& by) { _annexed.insert(node, by); _occupied.remove(node); }
     // Owner of a province after annexations; its holder also counts occupation.
-    QString owner(const StaticWorld& geo, int node) const;
-    QString holder(const StaticWorld& geo, int node) const;
+    const QString& owner(const StaticWorld& geo, int node) const;
+    const QString& holder(const StaticWorld& geo, int node) const;
 
     // Sieges under way: node → (claimant, days held so far).
     QHash<int, QPair<QString, int>>& sieges() { return _sieges; }
