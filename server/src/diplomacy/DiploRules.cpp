@@ -234,6 +234,18 @@ bool eu_sanctions(const World& w, const QString& target)
     return true;
 }
 
+// Whether any EU member sanctions the target.
+static bool any_eu_sanction(const World& w, const QString& target)
+{
+    const Organisation* eu = w.diplomacy().org(QStringLiteral("EU"));
+    if (!eu)
+        return false;
+    for (const QString& m : eu->members)
+        if (w.diplomacy().sanctions(m, target))
+            return true;
+    return false;
+}
+
 VoteRecord eu_sanction(const World& w, const QString& actor, const QString& target, bool active)
 {
     VoteRecord r;
@@ -244,9 +256,10 @@ VoteRecord eu_sanction(const World& w, const QString& actor, const QString& targ
         r.blocked = QStringLiteral("Nur EU-Mitglieder können EU-Sanktionen beantragen.");
     else if (eu->has(target))
         r.blocked = QStringLiteral("Sanktionen gegen EU-Mitglieder sind im Binnenmarkt ausgeschlossen.");
-    else if (active == eu_sanctions(w, target))
-        r.blocked = active ? QStringLiteral("Die EU sanktioniert dieses Land bereits.")
-                           : QStringLiteral("Die EU sanktioniert dieses Land nicht.");
+    else if (active && eu_sanctions(w, target))
+        r.blocked = QStringLiteral("Die EU sanktioniert dieses Land bereits.");
+    else if (!active && !any_eu_sanction(w, target))
+        r.blocked = QStringLiteral("Kein EU-Mitglied sanktioniert dieses Land.");
     if (!eu)
         return r;
     for (const QString& m : eu->members) {
@@ -398,7 +411,7 @@ QJsonObject preview(const World& w, const QString& actor, const QString& target,
     p.insert(QLatin1String("sanctioning"), sanctioning);
     p.insert(QLatin1String("sanction_note"), sanctioning ? QString() : sanction_block(w, actor, target));
     if (d.member(QStringLiteral("EU"), actor) && !d.member(QStringLiteral("EU"), target))
-        p.insert(QLatin1String("org_sanction"), eu_sanction(w, actor, target, !eu_sanctions(w, target)).to_json());
+        p.insert(QLatin1String("org_sanction"), eu_sanction(w, actor, target, !sanctioning).to_json());
     const QString un_kind = d.un_sanctioned().contains(target) ? QStringLiteral("lift_sanctions") : QStringLiteral("sanctions");
     QJsonObject un = un_resolution(w, actor, target, un_kind).to_json();
     un.insert(QLatin1String("action"), un_kind);

@@ -131,8 +131,14 @@ void review_sanctions(World& w, int i, DayResult& out)
         if (DiploRules::opinion(w, c.code, t.code) < -75.0 && DiploRules::sanction_block(w, c.code, t.code).isEmpty()) {
             d.set_sanction(c.code, t.code, true);
             d.remember(t.code, c.code, -10.0);
-            out.events.push_back(w.make_event(QStringLiteral("sanction"), 2,
-                                              QStringLiteral("%1 verhängt Sanktionen gegen %2.").arg(c.name, t.name), c.code));
+            const WorldEvent e = w.make_event(QStringLiteral("sanction"), 2,
+                                              QStringLiteral("%1 verhängt Sanktionen gegen %2.").arg(c.name, t.name), c.code);
+            out.events.push_back(e);
+            if (t.owner_account != 0) {
+                WorldEvent alert = e;
+                alert.country = t.code;
+                out.alerts.push_back(alert);
+            }
             out.diplomacy_changed = true;
             return;
         }

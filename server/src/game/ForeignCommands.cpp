@@ -94,9 +94,12 @@ public:
         return a == t ? BAD_ARGS : QString();
     }
     void reply(const QJsonObject& r) { fx.replies.push_back({QStringLiteral("diplo_result"), r}); }
-    void event(const QString& kind, int severity, const QString& text, const QString& country)
+    // News for everyone; the other party's player also gets it as an alert.
+    void event(const QString& kind, int severity, const QString& text, const QString& country, const QString& other = {})
     {
         fx.world.events.push_back(w.make_event(kind, severity, text, country));
+        if (!other.isEmpty() && other != country && governed(w, other))
+            fx.world.alerts.push_back(w.make_event(kind, severity, text, other));
     }
     void offer_to(const QString& from, const QString& to, const QString& kind, const QString& term, Offer extra = {})
     {
@@ -157,7 +160,7 @@ QString Run::set_sanction()
         event(active ? QStringLiteral("sanction") : QStringLiteral("sanction_lifted"), active ? 2 : 1,
               (active ? QStringLiteral("%1 verhängt Sanktionen gegen %2.") : QStringLiteral("%1 hebt die Sanktionen gegen %2 auf."))
                   .arg(name_of(w, a), name_of(w, t)),
-              a);
+              a, t);
         fx.world.diplomacy_changed = true;
         changed(w, fx, a);
         changed(w, fx, t);
@@ -187,7 +190,7 @@ void Run::make_treaty(const QString& kind, const QString& a, const QString& b, d
                    : kind == QLatin1String("trade_agreement") ? QStringLiteral("ein Handelsabkommen")
                    : kind == QLatin1String("defense_pact")    ? QStringLiteral("ein Verteidigungsbündnis")
                                                               : QStringLiteral("ein Abkommen über Wirtschaftshilfe");
-    event(QStringLiteral("treaty"), 1, QStringLiteral("%1 und %2 schließen %3.").arg(name_of(w, a), name_of(w, b), name), a);
+    event(QStringLiteral("treaty"), 1, QStringLiteral("%1 und %2 schließen %3.").arg(name_of(w, a), name_of(w, b), name), a, b);
     fx.world.diplomacy_changed = true;
     changed(w, fx, a);
     changed(w, fx, b);
@@ -242,7 +245,7 @@ QString Run::cancel_treaty()
     for (const QString& ally : w.diplomacy().allies_of(other))
         w.diplomacy().remember(ally, a, -5.0);
     w.diplomacy().remove_treaty(id);
-    event(QStringLiteral("treaty_cancelled"), 1, QStringLiteral("%1 kündigt einen Vertrag mit %2.").arg(name_of(w, a), name_of(w, other)), a);
+    event(QStringLiteral("treaty_cancelled"), 1, QStringLiteral("%1 kündigt einen Vertrag mit %2.").arg(name_of(w, a), name_of(w, other)), a, other);
     fx.world.diplomacy_changed = true;
     changed(w, fx, a);
     changed(w, fx, other);
@@ -272,7 +275,7 @@ QString Run::org_sanction()
         event(QStringLiteral("sanction"), 2,
               (active ? QStringLiteral("Die EU verhängt Sanktionen gegen %1.") : QStringLiteral("Die EU hebt ihre Sanktionen gegen %1 auf."))
                   .arg(name_of(w, t)),
-              a);
+              a, t);
         fx.world.diplomacy_changed = true;
     }
     reply(result(v.passed, v.passed ? QStringLiteral("Der Rat der EU stimmt zu.") : QStringLiteral("Der Rat der EU lehnt ab."),
@@ -300,7 +303,7 @@ QString Run::un_resolution()
               (impose ? QStringLiteral("Der UN-Sicherheitsrat beschließt Sanktionen gegen %1.")
                       : QStringLiteral("Der UN-Sicherheitsrat hebt die Sanktionen gegen %1 auf."))
                   .arg(name_of(w, t)),
-              t);
+              a, t);
         fx.world.diplomacy_changed = true;
         changed(w, fx, t);
     }
@@ -448,7 +451,7 @@ void Run::make_deal(const QString& seller, const QString& buyer, int good, doubl
     event(QStringLiteral("trade_deal"), 1,
           QStringLiteral("Liefervertrag: %1 liefert %2 an %3.")
               .arg(name_of(w, seller), QString::fromUtf8(Market::goods()[good].name), name_of(w, buyer)),
-          seller);
+          seller, buyer);
 }
 
 QString Run::supply_deal()
@@ -543,7 +546,7 @@ void Run::transfer_unit(qint64 unit_id, const QString& buyer)
     changed(w, fx, seller);
     changed(w, fx, buyer);
     event(QStringLiteral("unit_sold"), 1,
-          QStringLiteral("%1 verkauft %2 an %3.").arg(name_of(w, seller), u->name, name_of(w, buyer)), seller);
+          QStringLiteral("%1 verkauft %2 an %3.").arg(name_of(w, seller), u->name, name_of(w, buyer)), seller, buyer);
 }
 
 QString Run::sell_unit()

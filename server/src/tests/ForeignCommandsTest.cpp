@@ -1,6 +1,7 @@
 // The commands of diplomacy, war and trade on the real start world: each
 // refusal with its code and without any change, and the effects of those
 // that pass, offers to a governed country included.
+#include "DiploRules.h"
 #include "ForeignCommands.h"
 #include "ServerHarness.h"
 #include "StaticWorld.h"
@@ -131,8 +132,15 @@ TEST_F(ForeignCommandsTest, SanctionsTreatiesAndVotes)
     EXPECT_TRUE(world->diplomacy().sanctions("DEU", "CHN"));
     EXPECT_TRUE(fx.world.diplomacy_changed);
     EXPECT_TRUE(last_result(fx).value("ok").toBool());
+    // The EU row then offers lifting, which the client sends for a sanction of the actor alone.
+    EXPECT_EQ(DiploRules::preview(*world, "DEU", "CHN", 0.1).value("org_sanction").toObject().value("blocked").toString(), "");
     ASSERT_EQ(run("set_sanction", {{"country", "DEU"}, {"target", "CHN"}, {"active", false}}), "");
     EXPECT_FALSE(world->diplomacy().sanctions("DEU", "CHN"));
+    // A governed target hears of it.
+    world->country("USA")->owner_account = 3;
+    ASSERT_EQ(run("set_sanction", {{"country", "DEU"}, {"target", "USA"}, {"active", true}}, &fx), "");
+    ASSERT_EQ(fx.world.alerts.size(), 1);
+    EXPECT_EQ(fx.world.alerts.front().country, "USA");
 
     // A treaty with a governed country becomes an offer for its player.
     ASSERT_EQ(run("propose_treaty", {{"country", "DEU"}, {"target", "FRA"}, {"kind", "non_aggression"}, {"aid_pct_gdp", 0.1}}, &fx), "");
