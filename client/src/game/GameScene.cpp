@@ -24,6 +24,8 @@
 #include "SettingsListeners.h"
 #include "Texture.h"
 #include "UiLayer.h"
+#include "UnitLayer.h"
+#include "UnitModels.h"
 #include "UnitOrders.h"
 #include "WorldData.h"
 
@@ -246,9 +248,9 @@ void GameScene::_ready()
     connect(state, &GameState::economy_updated, this, [this](int) { _panels->update_picker(); });
     connect(state, &GameState::owners_updated, this, [this] { _panels->update_picker(); });
     connect(state, &GameState::player_country_changed, this, [this](const QString&) { _panels->update_picker(); });
-    connect(state, &GameState::war_updated, this, [this] { _game_hud->set_war_text(_war_text()); });
+    connect(state, &GameState::war_updated, this, [this] { _game_hud->set_war_text(_orders->war_text()); });
     connect(state, &GameState::player_country_changed, this,
-            [this](const QString&) { _game_hud->set_war_text(_war_text()); });
+            [this](const QString&) { _game_hud->set_war_text(_orders->war_text()); });
 
     // 8.
     _military_panel->set_name_lookup(names);
@@ -270,24 +272,13 @@ void GameScene::_ready()
     // 10.
     _strategic_panel->set_name_lookup(names);
     _build_panel->set_name_lookup(names);
-    connect(_build_panel, &BuildPanel::placing_changed, this, [this](bool active) {
-        if (active) {
-            status(QStringLiteral("Klick auf das eigene Land setzt das Bauwerk."));
-        } else {
-            _game_hud->set_cursor_hint(QString(), false);
-        }
-    });
+    connect(_build_panel, &BuildPanel::placing_changed, this, [this](bool active) { _orders->on_placing_changed(active); });
 
     // 11. A band selects own units; without units there is nothing to drag for.
-    _camera_rig->box_select = [this] {
-        if (_state->player_country().isEmpty() || _build_panel->is_placing())
-            return false;
-        for (const QJsonObject& unit : _state->units())
-            if (unit.value(QStringLiteral("country")).toString() == _state->player_country())
-                return true;
-        return false;
-    };
+    _camera_rig->box_select = [this] { return _orders->has_own_units(); };
     connect(_camera_rig, &GlobeCamera::band_changed, this, [this](const QRectF& rect) { _game_hud->set_band(rect); });
+    connect(_camera_rig, &GlobeCamera::band_finished, this,
+            [this](const QRectF& rect) { _orders->on_band_finished(rect); });
 
     // 12.
     _apply_graphics();
@@ -462,7 +453,27 @@ void GameScene::_load_data_and_layers()
         _military_panel->set_provinces(_provinces.get());
         _strategic_panel->set_provinces(_provinces.get());
         _build_panel->set_provinces(_provinces.get());
+        _create_force_layers();
     }
+}
+
+void GameScene::_create_force_layers()
+{
+    _unit_layer = _globe->add_child(std::make_unique<UnitLayer>(*_state));
+    MapInteraction* map = _map.get();
+    _unit_layer->relation_of = [map](const QString& code) { return map->unit_relation(code); };
+    _unit_layer->setup(_provinces.get());
+    _unit_layer->rebuild();
+    _unit_layer->refresh_war();
+    UnitLayer* layer = _unit_layer;
+    connect(_state, &GameState::player_country_changed, this, [layer](const QString&) { layer->rebuild(); });
+    connect(_state, &GameState::units_updated, this, [layer](const QList<qint64>&) { layer->rebuild(); });
+    connect(_state, &GameState::diplomacy_updated, this, [layer] { layer->rebuild(); });
+    connect(_state, &GameState::war_updated, this, [layer] {
+        layer->rebuild();
+        layer->refresh_war();
+    });
+    connect(_state, &GameState::strategic_updated, this, [layer] { layer->refresh_sensors(); });
 }
 
 // --- Sky, light, music, flags -------------------------------------------------
@@ -510,19 +521,6 @@ void GameScene::_refresh_flags()
     // Flags are drawn by the flag layer; without it there is nothing to refresh.
 }
 
-QString GameScene::_war_text() const
-{
-    const QString& player = _state->player_country();
-    if (player.isEmpty())
-        return {};
-    QStringList names;
-    for (const QJsonObject& war : _state->wars_of(player)) {
-        const QString name = war.value(QStringLiteral("name")).toString();
-        names << (name.isEmpty() ? QStringLiteral("Krieg") : name);
-    }
-    return names.isEmpty() ? QString() : QStringLiteral("IM KRIEG: ") + names.join(QStringLiteral(", "));
-}
-
 // --- Frame loop -----------------------------------------------------------------
 
 void GameScene::_process(double frame_time_s)
@@ -546,6 +544,8 @@ void GameScene::_process(double frame_time_s)
         _label_layer->update(*_camera, altitude, _map->selected_country());
     _minimap->set_view_center(lat, lon);
     _globe->set_clouds_near(altitude < CLOUDS_HIDDEN_BELOW_KM);
+    if (_unit_layer)
+        _unit_layer->set_altitude(altitude);
     const double t = std::clamp(altitude / 6000.0, 0.0, 1.0);
     _globe->set_night_intensity(0.12 + (4.0 - 0.12) * std::pow(t, 1.5));
 }
@@ -564,41 +564,29 @@ QString GameScene::name_of(const QString& code) const
     return _panels->name_of(code);
 }
 
+qint64 GameScene::selected_unit() const
+{
+    return _orders->selected_unit();
+}
+
+const QList<qint64>& GameScene::unit_group() const
+{
+    return _orders->group();
+}
+
 void GameScene::select_unit(qint64 id)
 {
-    _selected_unit = id;
-    _military_panel->set_selected(id);
-    const auto it = _state->units().constFind(id);
-    if (id >= 0 && it != _state->units().constEnd())
-        status(QStringLiteral("%1 ausgewählt – Rechtsklick auf das Ziel gibt den Marschbefehl (Esc: abwählen).")
-                   .arg(it->value(QStringLiteral("name")).toString()));
+    _orders->select_unit(id);
 }
 
 void GameScene::set_group(const QList<qint64>& ids)
 {
-    _group = ids;
+    _orders->set_group(ids);
 }
 
 void GameScene::hotkey_group(int number, bool store)
 {
-    if (store) {
-        QList<qint64> ids = _group;
-        if (ids.isEmpty() && _selected_unit >= 0)
-            ids << _selected_unit;
-        _hotkeys[number] = ids;
-        status(QStringLiteral("Gruppe %1 gespeichert (%2 Einheiten).").arg(number).arg(ids.size()));
-        return;
-    }
-    QList<qint64> alive;
-    for (qint64 id : _hotkeys.value(number))
-        if (_state->units().contains(id))
-            alive << id;
-    if (alive.isEmpty())
-        return;
-    select_unit(-1);
-    set_group(alive);
-    _map->focus_unit(alive.first());
-    status(QStringLiteral("Gruppe %1: %2 Einheiten.").arg(number).arg(alive.size()));
+    _orders->hotkey_group(number, store);
 }
 
 // --- Panels ---------------------------------------------------------------------

@@ -37,6 +37,8 @@ class Net;
 class ProvinceData;
 class RenderView;
 class UiLayer;
+class UnitLayer;
+class UnitModels;
 class UnitOrders;
 class WorldData;
 
@@ -64,6 +66,10 @@ public:
     MapInteraction* map() const { return _map.get(); }
     CountryViews* views() const { return _views.get(); }
     PanelCoordinator* panels() const { return _panels.get(); }
+    UnitOrders* orders() const { return _orders.get(); }
+    // The forces on the globe; nullptr without a province graph.
+    UnitLayer* unit_layer() const { return _unit_layer; }
+    UnitModels* unit_models() const { return _unit_models; }
     CountryPanel* country_panel() const { return _country_panel; }
     CountrySearch* country_search() const { return _country_search; }
     Minimap* minimap() const { return _minimap; }
@@ -102,9 +108,9 @@ public:
     // "war" while the player's country is a party to a war, else "game".
     const QString& music_mood() const { return _music_mood; }
 
-    // Unit selection (single unit and group).
-    qint64 selected_unit() const { return _selected_unit; }
-    const QList<qint64>& unit_group() const { return _group; }
+    // Unit selection (single unit and group), kept by the unit orders.
+    qint64 selected_unit() const;
+    const QList<qint64>& unit_group() const;
     void select_unit(qint64 id);
     void set_group(const QList<qint64>& ids);
     void hotkey_group(int number, bool store);
@@ -143,7 +149,7 @@ private:
     void _refresh_flags();
     void _read_switches();
     void _load_data_and_layers();
-    QString _war_text() const;
+    void _create_force_layers();
     void _save_screenshot(const QString& path);
     void _run_screenshot_switches();
 
@@ -159,6 +165,8 @@ private:
     GameHud* _game_hud = nullptr;
     UiLayer* _ui = nullptr;
     LabelLayer* _label_layer = nullptr;
+    UnitLayer* _unit_layer = nullptr;
+    UnitModels* _unit_models = nullptr;
 
     CountryPanel* _country_panel = nullptr;
     CountrySearch* _country_search = nullptr;
@@ -194,9 +202,5 @@ private:
     bool _flags_ready = false;
     QString _music_mood = QStringLiteral("game");
     QString _last_status;
-
-    qint64 _selected_unit = -1;
-    QList<qint64> _group;
-    QMap<int, QList<qint64>> _hotkeys;
 
 };

@@ -17,7 +17,9 @@
 #include "Net.h"
 #include "ProvinceData.h"
 #include "SceneKeys.h"
+#include "UnitOrders.h"
 
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QLineF>
@@ -61,7 +63,8 @@ void MapInteraction::set_player_relations(const MapValues::Opinions& relations)
 void MapInteraction::on_hover_changed(bool hit, double lat_deg, double lon_deg)
 {
     emit_bus([&](EventBus* bus) { emit bus->globe_hover_changed(hit, lat_deg, lon_deg); });
-    // The building preview follows the pointer only once the ghost layer exists.
+    if (_scene.build_panel()->is_placing())
+        _scene.orders()->update_preview(hit, lat_deg, lon_deg);
     const CountryMap* map = _scene.country_map();
     if (!map)
         return;
@@ -77,8 +80,12 @@ void MapInteraction::on_hover_changed(bool hit, double lat_deg, double lon_deg)
 
 void MapInteraction::on_surface_clicked(double lat_deg, double lon_deg)
 {
-    if (_scene.build_panel()->is_placing() && _scene.country_map() && _scene.provinces())
-        return; // the placement takes the click
+    if (_scene.build_panel()->is_placing() && _scene.country_map() && _scene.provinces()) {
+        _scene.orders()->try_place(lat_deg, lon_deg, QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
+        return;
+    }
+    if (_scene.orders()->on_surface_clicked(lat_deg, lon_deg, QGuiApplication::keyboardModifiers()))
+        return;
     emit_bus([&](EventBus* bus) { emit bus->globe_point_selected(lat_deg, lon_deg); });
     const CountryMap* map = _scene.country_map();
     if (!map)
@@ -272,7 +279,7 @@ void MapInteraction::set_map_mode(int mode)
     const QString legend = legend_text();
     _scene.debug_hud()->set_map_mode(legend);
     _scene.game_hud()->set_map_mode(mode, mode == MapModes::POLITICAL ? QString() : legend);
-    // The deposit regions follow the mode once the deposit layer exists.
+    _scene.orders()->update_deposit_view();
     emit_bus([&](EventBus* bus) { emit bus->map_mode_changed(mode); });
 }
 

@@ -44,6 +44,7 @@ public:
     QString placing_type() const { return {}; }
     void begin_placing(const QString&) {}
     bool is_aiming() const { return false; }
+    void set_target(int) {}
     void cancel() {}
     void start_once() {}
     void set_check(std::function<bool(const QString&)> check) { _check = std::move(check); }

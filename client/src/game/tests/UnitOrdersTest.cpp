@@ -3,6 +3,8 @@
 
 #include "../../net/tests/TestPeer.h"
 #include "ProvinceData.h"
+#include "MapInteraction.h"
+#include "UnitLayer.h"
 #include "UnitOrders.h"
 
 #include <QJsonArray>
@@ -87,6 +89,88 @@ TEST_F(UnitOrdersTest, RightClickTargetsByTheUnitsDomain)
     EXPECT_EQ(scene->unit_group(), QList<qint64>{2});
     right_click(screen_point(45.0, -30.0));
     EXPECT_EQ(scene->last_status(), QStringLiteral("Marschbefehl für 0 Einheiten."));
+}
+
+// Own and foreign units around Berlin and Paris, with Germany governed by the player.
+struct UnitSelectionTest : UnitOrdersTest {
+    int berlin = -1;
+    void feed_armies()
+    {
+        const ProvinceData& p = *scene->provinces();
+        berlin = p.nearest_province(QStringLiteral("DEU"), GeoMath::lat_lon_to_vector(52.52, 13.40));
+        const int paris = p.nearest_province(QStringLiteral("FRA"), GeoMath::lat_lon_to_vector(48.86, 2.35));
+        auto unit = [](int id, const char* country, const char* type, int node, const char* status) {
+            return QJsonObject{{QStringLiteral("id"), id},
+                               {QStringLiteral("country"), QString::fromLatin1(country)},
+                               {QStringLiteral("type"), QString::fromLatin1(type)},
+                               {QStringLiteral("name"), QStringLiteral("Einheit %1").arg(id)},
+                               {QStringLiteral("node"), node},
+                               {QStringLiteral("status"), QString::fromLatin1(status)}};
+        };
+        const QJsonObject military{
+            {QStringLiteral("units"),
+             QJsonArray{unit(1, "DEU", "infantry", berlin, "idle"), unit(3, "DEU", "armor", berlin, "training"),
+                        unit(4, "DEU", "armor", berlin, "idle"), unit(5, "FRA", "infantry", paris, "idle")}}};
+        net->handle_packet(testpeer::frame(QStringLiteral("snapshot"), QJsonObject{{QStringLiteral("military"), military}}));
+        state->set_player_country(QStringLiteral("DEU"));
+        scene->camera_rig()->focus_on(51.0, 9.0, 1.5);
+        settle(12, 0.25);
+    }
+    QPoint unit_point(qint64 id) const
+    {
+        UnitLayer* layer = scene->unit_layer();
+        const QVector3D world = layer->global_transform().map(layer->positions.value(id) * float(UnitLayer::SURFACE));
+        return scene->camera()->unproject_position(world).toPoint();
+    }
+};
+
+TEST_F(UnitSelectionTest, ClicksWithCtrlAndShiftBuildTheGroup)
+{
+    open_scene();
+    ASSERT_NE(scene->unit_layer(), nullptr);
+    feed_armies();
+    ASSERT_EQ(scene->unit_layer()->positions.size(), 4);
+
+    // A foreign unit is not taken: the click selects its country.
+    click(unit_point(5), Qt::ControlModifier);
+    EXPECT_TRUE(scene->unit_group().isEmpty());
+    EXPECT_EQ(scene->map()->selected_code(), QStringLiteral("FRA"));
+
+    // Ctrl on a unit in training groups the ready units on its node, not itself.
+    click(unit_point(3), Qt::ControlModifier);
+    EXPECT_EQ(scene->unit_group(), (QList<qint64>{1, 4}));
+    EXPECT_EQ(scene->last_status(), QStringLiteral("2 Einheiten ausgewählt – Rechtsklick auf das Ziel verlegt alle."));
+    EXPECT_TRUE(scene->unit_layer()->is_picked(4));
+
+    // A plain click selects one; Shift on it starts the group with it and takes it out again.
+    click(unit_point(1));
+    EXPECT_EQ(scene->selected_unit(), 1);
+    EXPECT_TRUE(scene->unit_group().isEmpty());
+    EXPECT_EQ(scene->unit_layer()->selected(), 1);
+    click(unit_point(1), Qt::ShiftModifier);
+    EXPECT_TRUE(scene->unit_group().isEmpty());
+    EXPECT_EQ(scene->last_status(), QStringLiteral("0 Einheiten ausgewählt – Rechtsklick auf das Ziel verlegt alle."));
+}
+
+TEST_F(UnitSelectionTest, ABandTakesTheReadyOwnUnitsAndGroupsOutliveNoUnit)
+{
+    open_scene();
+    feed_armies();
+    EXPECT_TRUE(scene->camera_rig()->box_select());
+    emit scene->camera_rig()->band_finished(QRectF(QPointF(0, 0), QSizeF(scene->view()->size())));
+    EXPECT_EQ(scene->unit_group(), (QList<qint64>{1, 4}));
+    EXPECT_EQ(scene->selected_unit(), -1);
+    emit scene->camera_rig()->band_finished(QRectF(0, 0, 2, 2));
+    EXPECT_EQ(scene->last_status(), QStringLiteral("Keine eigenen Einheiten im Rahmen."));
+
+    scene->set_group({1, 4});
+    key(Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(scene->last_status(), QStringLiteral("Gruppe 2 gespeichert (2 Einheiten)."));
+    net->handle_packet(testpeer::frame(QStringLiteral("units"), QJsonObject{{QStringLiteral("removed"), QJsonArray{1, 4}}}));
+    scene->set_group({});
+    key(Qt::Key_2);
+    EXPECT_TRUE(scene->unit_group().isEmpty());
+    EXPECT_EQ(scene->last_status(), QStringLiteral("Gruppe 2 gespeichert (2 Einheiten)."));
 }
 
 } // namespace
