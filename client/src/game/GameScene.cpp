@@ -81,7 +81,7 @@ GameScene::GameScene(QWidget* parent)
         [this] { return _country_map.get(); },
         [this] { return _provinces != nullptr; },
         [this] { return _camera->global_transform().column(3).toVector3D(); },
-        [this] { return int(_group.size()); },
+        [this] { return int(_orders->group().size()); },
         [this] { refresh_country_panel(); },
     });
     _build_nodes();
