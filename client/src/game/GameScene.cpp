@@ -23,6 +23,8 @@
 #include "RenderView.h"
 #include "SettingsListeners.h"
 #include "Texture.h"
+#include "FrostSource.h"
+#include "UiTheme.h"
 #include "UiLayer.h"
 #include "UnitLayer.h"
 #include "UnitModels.h"
@@ -95,6 +97,7 @@ GameScene::GameScene(QWidget* parent)
 GameScene::~GameScene()
 {
     SettingsListeners::leave(this);
+    FrostSource::instance()->clear(_view);
     // The rig first: it watches the view's input and would report the pointer
     // leaving the view while the view and its globe are being destroyed.
     delete _camera_rig;
@@ -115,6 +118,11 @@ void GameScene::_build_nodes()
     _view->setObjectName(QStringLiteral("View"));
     _view->setFocusPolicy(Qt::ClickFocus);
     layout->addWidget(_view);
+    // Frosted panels show the blurred frame; it is made only while one is visible.
+    FrostSource* frost = FrostSource::instance();
+    _view->set_backdrop_wanted(frost->wanted());
+    connect(frost, &FrostSource::wanted_changed, _view, &RenderView::set_backdrop_wanted);
+    connect(_view, &RenderView::backdrop_updated, this, [this] { FrostSource::instance()->set_frame(_view, _view->backdrop()); });
 
     RenderNode* root = _view->scene().root();
     _globe = root->add_child(std::make_unique<Globe>());
@@ -439,6 +447,14 @@ void GameScene::_load_data_and_layers()
     _minimap->set_palette(palette);
 
     _map->take_microstates();
+    // The flag table for every look helper: three-letter code → two-letter code.
+    for (int i = 1; i < _country_map->size(); ++i) {
+        const QJsonObject& c = _country_map->get_country(i);
+        const QString code = c.value(QStringLiteral("code")).toString();
+        if (!code.isEmpty())
+            UiTheme::flag_codes().insert(code, c.value(QStringLiteral("iso_a2")).toString());
+    }
+    _game_hud->refresh_stats();
 
     const auto names = [this](const QString& code) { return name_of(code); };
     _event_feed->set_name_lookup(names);
@@ -680,7 +696,8 @@ void GameScene::_run_screenshot_switches()
 
 void GameScene::_save_screenshot(const QString& path)
 {
-    const QImage image = _view->grab_frame();
+    // The whole scene as the player sees it: the 3D view with the HUD and the panels over it.
+    const QImage image = grab().toImage();
     const bool ok = !image.isNull() && image.save(path, "PNG");
     if (ok)
         qInfo().noquote() << QStringLiteral("GameScene: Bildschirmfoto gespeichert: %1").arg(path);

@@ -1,18 +1,17 @@
 #pragma once
 // The panel types of the game scene. A panel whose own class has not been
-// written yet is played by PanelStandIn (or GameHudStandIn for the HUD);
+// written yet is played by PanelStandIn;
 // when the class arrives, its alias here gives way to the class's header and
 // the scene's code stays as it is. `is_stand_in` lets the scene tell the
 // player that a panel is not available yet.
 
 #include "CountryPanel.h"
-#include "GameHudStandIn.h"
+#include "GameHud.h"
 #include "Minimap.h"
 #include "PanelStandIn.h"
 
 #include <type_traits>
 
-using GameHud = GameHudStandIn;
 using CountrySearch = PanelStandIn;
 using BudgetPanel = PanelStandIn;
 using EventFeed = PanelStandIn;
@@ -32,4 +31,4 @@ using TradePanel = PanelStandIn;
 using PolicyPanel = PanelStandIn;
 
 template <typename Panel>
-inline constexpr bool is_stand_in = std::is_same_v<Panel, PanelStandIn> || std::is_same_v<Panel, GameHudStandIn>;
+inline constexpr bool is_stand_in = std::is_same_v<Panel, PanelStandIn>;
