@@ -163,6 +163,15 @@ void review_treaties(World& w, int i, DayResult& out)
             best = t.code;
         }
     }
+    // A governed country the reviewer likes gets an offer now and then.
+    if (chance(w.seed(), w.day(), i, 6) < 0.3)
+        for (const CountryState& t : w.countries())
+            if (t.owner_account != 0 && t.code != c.code && !w.diplomacy().any_treaty(c.code, t.code) &&
+                !w.wars().enemies(c.code, t.code) && !shared_market(w, c.code, t.code) &&
+                DiploRules::opinion(w, c.code, t.code) > 25.0) {
+                offer(w, out, c.code, t.code, QStringLiteral("trade_agreement"), {});
+                return;
+            }
     if (best.isEmpty())
         return;
     const QString kind = best_op > 70.0 && !w.wars().at_war(c.code) && !w.diplomacy().share_alliance(c.code, best)

@@ -97,17 +97,27 @@ TEST_F(ForeignWorldTest, TheWorldStartsAsTheRealOne)
     EXPECT_GT(w.market().resource(w.country_index("DEU"), oil).imports, 0);
     EXPECT_GT(w.market().balance_pct_gdp(w.country_index("SAU")), 5.0);
     EXPECT_LT(w.market().balance_pct_gdp(w.country_index("JPN")), 0.0);
+    // No estimate spread by area or people outweighs a small economy.
+    for (const CountryState& c : w.countries()) {
+        if (c.simulated)
+            EXPECT_LT(std::abs(c.resource_balance_pct_gdp), 31.0) << c.code.toStdString();
+    }
 }
 
 TEST_F(ForeignWorldTest, TenUnplayedYearsStayPlausible)
 {
     World w(*geo);
     w.init_start();
-    int declared = 0;
+    // One governed country: the others send it offers, which lapse unanswered.
+    w.country("DEU")->owner_account = 1;
+    int declared = 0, offers = 0;
     for (int d = 0; d < 3650; ++d) {
         const DayResult r = w.step_day();
         for (const WorldEvent& e : r.events)
             declared += e.kind == QLatin1String("war_declared");
+        offers += r.offers_changed.contains("DEU");
+        for (const Offer& o : w.diplomacy().offers_to("DEU"))
+            ASSERT_LT(w.day() - o.day, Diplomacy::OFFER_DAYS);
         if (d % 30 != 0)
             continue;
         for (const War& war : w.wars().wars())
@@ -120,6 +130,7 @@ TEST_F(ForeignWorldTest, TenUnplayedYearsStayPlausible)
         }
     }
     EXPECT_LE(declared, 3);
+    EXPECT_GT(offers, 0);
     EXPECT_LE(w.diplomacy().treaties().size(), 120);
     for (const CountryState& c : w.countries()) {
         if (!c.simulated)

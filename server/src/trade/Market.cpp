@@ -63,6 +63,8 @@ const QVector<QVector<Share>> CONSUMERS = {
     {{"CHN", 50.0}}, {}, {},
 };
 
+constexpr int FOOD = 4;
+
 // Demand weights: share of world GDP against share of world population.
 constexpr double GDP_WEIGHT[GOOD_COUNT] = {0.6, 0.7, 0.5, 0.7, 0.2, 0.5};
 
@@ -126,19 +128,28 @@ void Market::init_start(const StaticWorld& geo, const QVector<CountryState>& cou
         const double world = GOODS[g].world_output;
         // Production: the listed producers, the rest by area.
         QVector<double> prod(n, 0.0);
-        double listed = 0, listed_area = 0;
+        double listed = 0;
         for (const Share& s : PRODUCERS[g]) {
             const int i = geo.country_index(QLatin1String(s.code));
             if (i >= 0 && countries[i].simulated) {
                 prod[i] = s.pct;
                 listed += s.pct;
-                listed_area += area[i];
             }
         }
+        // The rest: raw materials where there is land and an economy to work
+        // it, grain where the people are.
         const double rest = std::max(0.0, 100.0 - listed);
+        QVector<double> weight(n, 0.0);
+        double weight_sum = 0;
         for (int i = 0; i < n; ++i)
-            if (countries[i].simulated && prod[i] == 0 && area_sum > listed_area)
-                prod[i] = rest * area[i] / (area_sum - listed_area);
+            if (countries[i].simulated && prod[i] == 0) {
+                weight[i] = g == FOOD ? 0.7 * countries[i].population / pop_sum + 0.3 * area[i] / std::max(area_sum, 1.0)
+                                      : std::sqrt(area[i] * countries[i].gdp_usd);
+                weight_sum += weight[i];
+            }
+        for (int i = 0; i < n; ++i)
+            if (weight[i] > 0)
+                prod[i] = rest * weight[i] / weight_sum;
         double prod_sum = 0;
         for (double p : prod)
             prod_sum += p;
@@ -168,6 +179,25 @@ void Market::init_start(const StaticWorld& geo, const QVector<CountryState>& cou
             Resource& r = _res[i][g];
             r.production = prod_sum > 0 ? world * prod[i] / prod_sum : 0.0;
             r.demand = world * dem[i];
+        }
+    }
+    // Small economies: the goods they produce or use are worth at most 30 %
+    // of their GDP each way, so that an estimate spread by area or people
+    // cannot outweigh the economy itself.
+    for (int i = 0; i < n; ++i) {
+        if (!countries[i].simulated || countries[i].gdp_usd <= 0)
+            continue;
+        double pv = 0, dv = 0;
+        for (int g = 0; g < GOOD_COUNT; ++g) {
+            pv += _res[i][g].production * GOODS[g].usd_per_unit;
+            dv += _res[i][g].demand * GOODS[g].usd_per_unit;
+        }
+        const double cap = 0.3 * countries[i].gdp_usd;
+        for (int g = 0; g < GOOD_COUNT; ++g) {
+            if (pv > cap)
+                _res[i][g].production *= cap / pv;
+            if (dv > cap)
+                _res[i][g].demand *= cap / dv;
         }
     }
     // Start reserves: oil stocks, a quarter year of gas in European storage,
