@@ -99,8 +99,9 @@ TEST_F(ForeignWorldTest, TheWorldStartsAsTheRealOne)
     EXPECT_LT(w.market().balance_pct_gdp(w.country_index("JPN")), 0.0);
     // No estimate spread by area or people outweighs a small economy.
     for (const CountryState& c : w.countries()) {
-        if (c.simulated)
-            EXPECT_LT(std::abs(c.resource_balance_pct_gdp), 31.0) << c.code.toStdString();
+        if (!c.simulated)
+            continue;
+        EXPECT_LT(std::abs(c.resource_balance_pct_gdp), 31.0) << c.code.toStdString();
     }
 }
 
