@@ -3,7 +3,10 @@
 // per second delivered to 100 WebSocket clients on loopback.
 #include "Envelope.h"
 #include "GameClock.h"
+#include "Json.h"
+#include "Sensors.h"
 #include "StaticWorld.h"
+#include "UnitView.h"
 #include "UnitTypes.h"
 #include "WarRules.h"
 #include "World.h"
@@ -207,6 +210,78 @@ void BM_SnapshotToClient(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SnapshotToClient)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The start world grown to 5 000 units (copies of the real forces on their
+// countries' provinces), about a fifth of them marching.
+std::unique_ptr<World> crowded_world()
+{
+    auto w = busy_world(20);
+    QVector<Unit> start;
+    for (const auto& [id, u] : w->units())
+        start.push_back(u);
+    for (int k = 0; w->units().size() < 5000; ++k) {
+        Unit u = start[k % start.size()];
+        const QVector<int>& own = geo().provinces_of(u.country);
+        if (UnitTypes::find(u.type)->domain == Domain::Land && !own.isEmpty())
+            u.node = own[k % own.size()];
+        if (k % 5 != 0)
+            u.path.clear();
+        w->add_unit(u);
+    }
+    return w;
+}
+
+// One "units" push of a marching day to 200 governments, each filtered by its
+// own sensors: sights, the per-client diff and the records; the figure to
+// compare is ms per push (aim 20 ms for 200 clients and 5 000 units), the
+// encoded messages included.
+void BM_UnitVisibility200Clients(benchmark::State& state)
+{
+    auto w = crowded_world();
+    QVector<QString> codes;
+    for (const CountryState& c : w->countries())
+        if (c.simulated && codes.size() < 200)
+            codes.push_back(c.code);
+    std::vector<UnitView> views(codes.size());
+    QSet<qint64> changed;
+    for (const auto& [id, u] : w->units())
+        if (!u.path.isEmpty())
+            changed.insert(id);
+    {
+        const UnitFrame frame(*w);
+        QHash<qint64, QByteArray> records;
+        for (int i = 0; i < codes.size(); ++i)
+            views[i].to_sight(*w, frame, Sensors::sight(*w, codes[i], frame), {}, {}, true, records);
+    }
+    qsizetype sent = 0;
+    for (auto _ : state) {
+        const UnitFrame frame(*w);
+        const std::vector<qint64> moved = UnitView::sorted(changed);
+        QHash<qint64, QByteArray> records;
+        for (int i = 0; i < codes.size(); ++i) {
+            const auto payload = views[i].to_sight(*w, frame, Sensors::sight(*w, codes[i], frame), moved, {}, false, records);
+            if (payload)
+                sent += payload->size();
+        }
+    }
+    state.counters["clients"] = codes.size();
+    state.counters["units"] = static_cast<double>(w->units().size());
+    state.counters["changed"] = changed.size();
+    state.counters["bytes_per_push"] = static_cast<double>(sent) / std::max<qint64>(1, state.iterations());
+}
+BENCHMARK(BM_UnitVisibility200Clients)->Unit(benchmark::kMillisecond);
+
+// One game day with 5 000 units (aim 5 ms).
+void BM_SimulateDay5000Units(benchmark::State& state)
+{
+    auto w = crowded_world();
+    for (auto _ : state) {
+        DayResult r = w->step_day();
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["units"] = static_cast<double>(w->units().size());
+}
+BENCHMARK(BM_SimulateDay5000Units)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void BM_EconomyTables(benchmark::State& state)
 {

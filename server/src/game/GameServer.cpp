@@ -22,6 +22,7 @@
 #include <QLoggingCategory>
 #include <QUuid>
 #include <cmath>
+#include <optional>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -274,16 +275,20 @@ void GameServer::_hello(Session& s)
         welcome.insert(QLatin1String("instance"), _options.instance);
     _send(s.conn, QStringLiteral("welcome"), welcome);
     // Clients that join within the same tick share one encoded snapshot.
+    // Only a client that may see every unit gets them with it; the others
+    // get theirs in a "units" message right after.
+    const bool all = _sees_all(s);
     if (_snapshot_tick != _clock.tick() || _snapshot_version != _version || _snapshot_frame.isEmpty()) {
         _snapshot_frame = Envelope{QStringLiteral("snapshot"), 0, WorldMessages::snapshot(*_world, _clock, true)}.encode();
+        _snapshot_bare = Envelope{QStringLiteral("snapshot"), 0, WorldMessages::snapshot(*_world, _clock, false)}.encode();
         _snapshot_tick = _clock.tick();
         _snapshot_version = _version;
     }
-    QByteArray frame = _snapshot_frame;
-    const bool units_apart = frame.size() >= protocol::MAX_FRAME_BYTES;
+    QByteArray frame = all ? _snapshot_frame : _snapshot_bare;
+    const bool units_apart = all && frame.size() >= protocol::MAX_FRAME_BYTES;
     if (units_apart) {
         // Too large for one frame: the units follow in "units" messages.
-        frame = Envelope{QStringLiteral("snapshot"), 0, WorldMessages::snapshot(*_world, _clock, false)}.encode();
+        frame = _snapshot_bare;
         _send_raw(s.conn, frame);
         QVector<qint64> ids;
         for (const auto& [id, u] : _world->units()) {
@@ -298,14 +303,19 @@ void GameServer::_hello(Session& s)
     } else {
         _send_raw(s.conn, frame);
     }
+    s.units.reset(all);
     // The player's own lists come right after the world, before any update
     // (the local player's login included).
     _send(s.conn, QStringLiteral("intel"), IntelRules::message(*_world, _country_of(s.account_id)));
     _send(s.conn, QStringLiteral("offers"), WorldMessages::offers(*_world, _country_of(s.account_id)));
     // The snapshot's units carry no day; the client places marching units
     // from the day of the last "units" message, which may be an old one.
-    if (!units_apart)
+    if (all && !units_apart) {
         _send(s.conn, QStringLiteral("units"), WorldMessages::units_list(*_world, {}, _world->day()));
+    } else if (!all) {
+        PushScratch scratch(*_world, {});
+        _sync_units(s, {}, true, scratch);
+    }
     if (_options.singleplayer)
         _login_local(s);
 }
@@ -340,9 +350,14 @@ void GameServer::_send_auth(Session& s, const QString& token)
     // with the account (the client subscribes only on selection changes).
     if (s.subscribed.isEmpty())
         if (const CountryState* c = _world->country(_country_of(s.account_id)); c && c->simulated)
-            _send(s.conn, QStringLiteral("country_economy"), WorldMessages::country_economy(*_world, *c));
+            _send(s.conn, QStringLiteral("country_economy"), _detail_for(s, *c));
     if (const QString code = _country_of(s.account_id); !code.isEmpty())
         _send(s.conn, QStringLiteral("intel"), IntelRules::message(*_world, code));
+    // A new country (or none) changes which units the client may know.
+    if (s.welcomed) {
+        PushScratch scratch(*_world, {});
+        _sync_units(s, {}, false, scratch);
+    }
 }
 
 void GameServer::_auth_changed_for(qint64 account_id)
@@ -597,7 +612,7 @@ QString GameServer::_cmd_subscribe(Session& s, const QJsonObject& args)
         return QStringLiteral("unknown_country");
     s.subscribed = code;
     if (c->simulated)
-        _send(s.conn, QStringLiteral("country_economy"), WorldMessages::country_economy(*_world, *c));
+        _send(s.conn, QStringLiteral("country_economy"), _detail_for(s, *c));
     return {};
 }
 
@@ -644,7 +659,7 @@ QString GameServer::_cmd_move(Session& s, const QJsonObject& args)
             return QStringLiteral("login_required");
         const CountryState* c = _world->country(u->country);
         if (!c || c->owner_account != s.account_id)
-            return QStringLiteral("not_owner");
+            return _knows_unit(s, id) ? QStringLiteral("not_owner") : QStringLiteral("unknown_unit");
     }
     if (!_geo->valid_node(target))
         return QStringLiteral("unknown_node");
@@ -730,16 +745,15 @@ void GameServer::_country_changed(const CountryState& c)
     // The tables carry the changed row within a second, also while the clock
     // stands (the HUD reads the own balance from them).
     _tables_dirty = true;
-    QJsonObject detail;
-    bool built = false;
+    // Built once for its government and once for everybody else.
+    std::optional<QJsonObject> detail[2];
     for (auto& [conn, s] : _sessions) {
         if (_detail_country(s) != c.code || !s.welcomed)
             continue;
-        if (!built) {
-            detail = WorldMessages::country_economy(*_world, c);
-            built = true;
-        }
-        _send(conn, QStringLiteral("country_economy"), detail);
+        const int own = _knows_inside(s, c.code) ? 1 : 0;
+        if (!detail[own])
+            detail[own] = _detail_for(s, c);
+        _send(conn, QStringLiteral("country_economy"), *detail[own]);
     }
 }
 
@@ -809,6 +823,10 @@ void GameServer::advance_real_ms(qint64 ms)
     }
     _publish(armed, true);
     _publish_foreign(foreign, false);
+    // The sensors moved on with the day (satellites, radars), also when no
+    // unit changed.
+    if (armed.units_changed.isEmpty() && armed.units_removed.isEmpty())
+        _push_units({}, {});
     _tables_dirty = true;
     if (_since_tables_ms >= TABLE_PUSH_MS)
         _push_tables();
@@ -833,10 +851,10 @@ void GameServer::_push_tables()
         const CountryState* c = _world->country(code);
         if (!c || !c->simulated)
             continue;
-        auto it = details.find(code);
+        const QString key = _knows_inside(s, code) ? code : code + QLatin1Char('-');
+        auto it = details.find(key);
         if (it == details.end())
-            it = details.insert(code, Envelope{QStringLiteral("country_economy"), 0,
-                                                       WorldMessages::country_economy(*_world, *c)}.encode());
+            it = details.insert(key, Envelope{QStringLiteral("country_economy"), 0, _detail_for(s, *c)}.encode());
         _send_raw(conn, *it);
     }
 }

@@ -9,6 +9,8 @@
 #include "GameClock.h"
 #include "RateLimiter.h"
 #include "Router.h"
+#include "Sensors.h"
+#include "UnitView.h"
 #include "SaveStore.h"
 #include "ServerOptions.h"
 #include "Session.h"
@@ -89,6 +91,28 @@ private:
     // Sends what changed to those who should know.
     void _publish_foreign(const DayResult& r, bool details);
     void _send_to_country(const QString& code, const QString& type, const QJsonObject& payload);
+    // Units: every client gets its own and allied units and the foreign ones
+    // its country's sensors see; without a country everything in development
+    // and single-player worlds, nothing in multiplayer.
+    bool _sees_all(const Session& s) const;
+    void _push_units(const QSet<qint64>& changed, const QVector<qint64>& removed);
+    // Brings a client's units up to its current view; `always` sends the
+    // message (with its day) even when nothing changed.
+    struct PushScratch {
+        PushScratch(const World& w, const QSet<qint64>& moved) : frame(w), changed(UnitView::sorted(moved)) {}
+        UnitFrame frame;
+        std::vector<qint64> changed;
+        QHash<QString, Sight> sights;
+        QHash<qint64, QByteArray> records;
+    };
+    void _sync_units(Session& s, const QVector<qint64>& removed, bool always, PushScratch& scratch);
+    // Whether a client may see what only a country's government knows (its
+    // forces' figures and reconnaissance).
+    bool _knows_inside(const Session& s, const QString& code) const;
+    // Whether the client has been told of the unit (a hidden unit's id is
+    // answered like an unknown one).
+    bool _knows_unit(const Session& s, qint64 id) const;
+    QJsonObject _detail_for(const Session& s, const CountryState& c) const;
 
     QString _may_govern(const Session& s, const QJsonObject& args, CountryState*& out);
     void _hello(Session& s);
@@ -137,6 +161,7 @@ private:
     QVector<QPair<quint64, QByteArray>>* _outbox = nullptr;
     quint64 _version = 0;          // bumped by every change of the world
     QByteArray _snapshot_frame;
+    QByteArray _snapshot_bare;     // the same without units
     qint64 _snapshot_tick = -1;
     quint64 _snapshot_version = 0;
 };

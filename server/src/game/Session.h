@@ -1,6 +1,8 @@
 #pragma once
 // One connected client as the game server sees it.
 
+#include "UnitView.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,4 +15,5 @@ struct Session {
     QByteArray token_hash;      // of the token this connection logged in with
     QString subscribed;         // country of "country_economy", "" = none
     int auth_pending = 0;       // password checks running for this client
+    UnitView units;             // what it has been told of the units
 };

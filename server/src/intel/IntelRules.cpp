@@ -78,7 +78,8 @@ void IntelRules::step_day(World& w, Outcome& out)
             AgentNetwork& n = p.networks[k];
             const CountryState* t = w.country(n.target);
             c.debt_usd += YEAR_COST_USD / 365.0;
-            if (pr.random() < exposure_per_day(w, n.target) * (n.days_left > 0 ? 0.5 : 1.0)) {
+            // Only agents at work can be caught.
+            if (n.days_left == 0 && pr.random() < exposure_per_day(w, n.target)) {
                 const WorldEvent e = w.make_event(QStringLiteral("spy_exposed"), 2,
                                                   QStringLiteral("%1 enttarnt ein Agentennetz von %2.")
                                                       .arg(t ? t->name : n.target, c.name),

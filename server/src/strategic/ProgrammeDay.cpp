@@ -6,6 +6,8 @@
 #include "Laws.h"
 #include "MissileRules.h"
 #include "ResearchRules.h"
+#include "Sensors.h"
+#include "WarState.h"
 #include "World.h"
 
 #include <QHash>
@@ -19,6 +21,55 @@ void ProgrammeDay::step(World& w, Outcome& out)
     MissileRules::step_day(w, out);
     IntelRules::step_day(w, out);
     apply_effects(w);
+    watch_borders(w, out);
+}
+
+void ProgrammeDay::watch_borders(World& w, Outcome& out)
+{
+    Programmes& pr = w.programmes();
+    pr.reports.clear();
+    QHash<QString, int> counts;
+    QHash<QString, int> where;
+    for (const CountryState& c : w.countries()) {
+        if (c.owner_account == 0)
+            continue;
+        const Sight sight = Sensors::sight(w, c.code);
+        pr.reports.insert(c.code, Sensors::reports(w, sight));
+        for (const auto& [id, u] : w.units()) {
+            if (u.country == c.code || war_state::allied(w, c.code, u.country) || !Sensors::sees(w, sight, u))
+                continue;
+            const ProvinceNode& n = w.geo().nodes[u.node];
+            const bool inside = n.country == c.code;
+            // The band next to the own territory.
+            bool near = false;
+            if (!inside)
+                for (int nb : n.neighbors)
+                    near = near || w.geo().nodes[nb].country == c.code;
+            if (!inside && !near)
+                continue;
+            const QString key = c.code + (inside ? QStringLiteral("|in|") : QStringLiteral("|at|")) + u.country;
+            ++counts[key];
+            where.insert(key, u.node);
+        }
+    }
+    for (auto it = counts.begin(); it != counts.end(); ++it) {
+        const QString code = it.key().left(3), foreign = it.key().right(3);
+        const bool inside = it.key().mid(3, 4) == QLatin1String("|in|");
+        const int before = pr.watched.value(it.key(), 0);
+        const CountryState* f = w.country(foreign);
+        const QString fname = f ? f->name : foreign;
+        if (inside && before == 0)
+            out.alerts.push_back({code, w.make_event(QStringLiteral("border"), 3,
+                                                     QStringLiteral("Truppen von %1 stehen auf eigenem Gebiet.").arg(fname),
+                                                     code, where.value(it.key()))});
+        else if (!inside && before < BUILDUP_UNITS && it.value() >= BUILDUP_UNITS)
+            out.alerts.push_back({code, w.make_event(QStringLiteral("buildup"), 3,
+                                                     QStringLiteral("Aufmarsch an der Grenze: %1 Einheiten von %2.")
+                                                         .arg(it.value())
+                                                         .arg(fname),
+                                                     code, where.value(it.key()))});
+    }
+    pr.watched = counts;
 }
 
 void ProgrammeDay::apply_effects(World& w)

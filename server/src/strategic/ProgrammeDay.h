@@ -12,4 +12,8 @@ public:
     // The effects of buildings, technologies and laws on the economy and
     // politics models (the country's programme_* figures).
     static void apply_effects(World& w);
+    // Foreign units that a governed country sees on its soil or massing next
+    // to it ("border", "buildup" alerts), and its reconnaissance reports.
+    static void watch_borders(World& w, Outcome& out);
+    static constexpr int BUILDUP_UNITS = 6;
 };

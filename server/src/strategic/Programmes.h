@@ -5,12 +5,18 @@
 // form; the rules in strategic/, forces/, policy/ and intel/ change it.
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
 #include <QString>
 #include <QVector>
+#include <map>
+#include <memory>
+#include <cstdint>
 #include <set>
 #include <vector>
+
+class NodeGrid;
 
 struct Building {
     qint64 id = 0;
@@ -85,6 +91,16 @@ public:
     qint64 next_satellite_id = 1;
     qint64 next_site_id = 1;
     quint64 rng_state = 0x5eed2026ULL;
+
+    // Derived and not saved: the node index of the sensors, the day's
+    // satellite cover per country, the reconnaissance reports of the
+    // governed countries and the foreign forces each one last counted at
+    // and inside its borders.
+    std::shared_ptr<NodeGrid> node_grid;
+    std::map<QString, std::vector<std::uint8_t>> cover;
+    int cover_day = -1;
+    QHash<QString, QJsonArray> reports;
+    QHash<QString, int> watched;
 
     // A uniform number in [0, 1), reproducible across saves.
     double random();

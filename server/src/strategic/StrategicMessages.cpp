@@ -75,7 +75,7 @@ void StrategicMessages::fill_detail(const World& w, const CountryState& c, QJson
     const CountryProgramme& p = w.programmes().countries[ci];
     QStringList known(p.known.begin(), p.known.end());
     std::sort(known.begin(), known.end());
-    QJsonArray reports;
+    const QJsonArray reports = w.programmes().reports.value(c.code);
     d.insert(QLatin1String("strategic"),
              QJsonObject{{QStringLiteral("research_usd"), ResearchRules::research_usd(c)},
                          {QStringLiteral("known"), QJsonArray::fromStringList(known)},

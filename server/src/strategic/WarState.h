@@ -10,6 +10,8 @@ namespace war_state {
 
 bool at_war(const World& w, const QString& a, const QString& b);
 bool occupied(const World& w, int node);
+// Allies see each other's units (never while they fight each other).
+bool allied(const World& w, const QString& a, const QString& b);
 // A nuclear strike by `launcher`: the opinion of the world turns against it.
 void nuclear_outrage(World& w, const QString& launcher);
 // An exposed agent network of `spy` in `target`: the target's opinion of

@@ -72,7 +72,8 @@ TEST_F(HandshakeTest, WelcomeComesFirstThenOneSnapshotOfTheWholeWorld)
     for (const char* t : {"infantry:land", "armor:land", "air:air", "fleet:sea", "launcher:land", "radar:land",
                           "carrier:sea", "submarine:sea", "bomber:air", "helicopter:air", "drone:air"})
         EXPECT_TRUE(types.contains(QLatin1String(t))) << t;
-    EXPECT_GT(military.value("units").toArray().size(), 500);
+    // A multiplayer client without a country sees no units at all.
+    EXPECT_TRUE(military.value("units").toArray().isEmpty());
     EXPECT_TRUE(snap.value("events").isArray());
     // The player's own lists follow the snapshot before any update, then the
     // day the snapshot's units refer to.
