@@ -724,7 +724,7 @@ void GameServer::_publish_foreign(const DayResult& r, bool details)
     for (const WorldEvent& e : r.alerts)
         _send_to_country(e.country, QStringLiteral("alert"), e.to_json());
     if (!r.changed_units.isEmpty() || !r.removed_units.isEmpty())
-        _broadcast(QStringLiteral("units"), WorldMessages::units(*_world, r.changed_units, r.removed_units));
+        _push_units(r.changed_units, r.removed_units);
     if (r.diplomacy_changed)
         _broadcast(QStringLiteral("diplomacy"), _world->diplomacy().to_json());
     if (r.war_changed || r.diplomacy_changed)

@@ -6,15 +6,23 @@ namespace war_state {
 
 bool at_war(const World& w, const QString& a, const QString& b) { return w.wars().enemies(a, b); }
 
-bool occupied(const World& w, int node) { return w.wars().occupied().contains(node); }
+bool occupied(const World& w, int node)
+{
+    return w.wars().holder(w.geo(), node) != w.geo().nodes[node].country;
+}
 
 bool allied(const World& w, const QString& a, const QString& b)
 {
     return a != b && w.has_access(a, b) && !at_war(w, a, b);
 }
 
-void nuclear_outrage(World&, const QString&) {}
+void nuclear_outrage(World& w, const QString& launcher)
+{
+    for (const CountryState& c : w.countries())
+        if (c.code != launcher && c.simulated)
+            w.diplomacy().remember(c.code, launcher, -60.0);
+}
 
-void spy_incident(World&, const QString&, const QString&) {}
+void spy_incident(World& w, const QString& spy, const QString& target) { w.diplomacy().remember(target, spy, -25.0); }
 
 } // namespace war_state

@@ -95,6 +95,23 @@ TEST_F(ProgrammeCommandsTest, SatellitesAndMissilesFollowTheirRules)
     };
     for (const Case& c : refusals)
         EXPECT_EQ(client.command("launch_missile", c.args), c.code) << c.why;
+
+    // At war the missile flies: intercepted or not, every client sees it.
+    ASSERT_EQ(client.command("declare_war", usa({{"target", "IRN"}})), "");
+    const int tehran = geo->nearest_province("IRN", 35.7, 51.4);
+    from = client.count();
+    ASSERT_EQ(client.command("launch_missile", usa({{"site", static_cast<double>(own_site)}, {"target", tehran}})), "");
+    const auto flight = client.wait_for("missile_launch", 10000, from);
+    ASSERT_TRUE(flight);
+    EXPECT_EQ(flight->payload.value("target").toInt(), tehran);
+    EXPECT_TRUE(flight->payload.value("intercepted").isBool());
+    const auto struck = client.wait_for("strategic", 10000, from);
+    ASSERT_TRUE(struck);
+    // Iran has no missile defence: the province is contaminated.
+    EXPECT_FALSE(flight->payload.value("intercepted").toBool());
+    EXPECT_TRUE(struck->payload.value("contaminated").toArray().contains(tehran));
+    EXPECT_EQ(client.command("launch_missile", usa({{"site", static_cast<double>(own_site)}, {"target", moscow}})),
+              "need_war");
 }
 
 TEST_F(ProgrammeCommandsTest, ResearchAndLawsShowInTheDetail)

@@ -1,5 +1,5 @@
-// Two governments on one multiplayer server (a fast clock): the second never learns of the first's
-// units, by no message at all, until its agents in that country see them;
+// Two governments that are not allied on one multiplayer server (a fast
+// clock): the second never learns of the first's units, by no message at all, until its agents in that country see them;
 // then they arrive, and they go again when the agents are withdrawn.
 #include "ServerHarness.h"
 #include "StaticWorld.h"
@@ -59,9 +59,9 @@ TEST(VisibilityTest, AForeignGovernmentLearnsNothingOfUnitsItsSensorsDoNotSee)
     ASSERT_TRUE(geo) << error.toStdString();
     ServerProcess server;
     ASSERT_TRUE(server.start({"-fresh-start=false", "-timescale", "2000000"})) << server.output().toStdString();
-    TestClient poland, portugal;
+    TestClient poland, argentina;
     ASSERT_TRUE(governs(poland, server.url(), "Warschau_1", "POL"));
-    ASSERT_TRUE(governs(portugal, server.url(), "Lissabon_1", "PRT"));
+    ASSERT_TRUE(governs(argentina, server.url(), "Buenos_Aires_1", "ARG"));
 
     // Poland knows its own units; a unit raised and a march follow.
     QSet<qint64> polish = units_in(poland, "POL");
@@ -77,17 +77,17 @@ TEST(VisibilityTest, AForeignGovernmentLearnsNothingOfUnitsItsSensorsDoNotSee)
     polish = units_in(poland, "POL");
 
     // Portugal asks about them in every way it can.
-    ASSERT_EQ(portugal.command("subscribe_country", {{"country", "POL"}}), "");
-    EXPECT_EQ(portugal.command("move_unit", {{"unit_id", static_cast<double>(mover)}, {"target", east}}), "unknown_unit");
-    EXPECT_EQ(portugal.command("disband_unit", {{"unit_id", static_cast<double>(mover)}}), "unknown_unit");
-    EXPECT_EQ(portugal.command("disband_unit", {{"unit_id", 99999999}}), "unknown_unit");
-    const auto detail = portugal.wait_for_where("country_economy", [](const QJsonObject& p) { return p.value("code") == "POL"; });
+    ASSERT_EQ(argentina.command("subscribe_country", {{"country", "POL"}}), "");
+    EXPECT_EQ(argentina.command("move_unit", {{"unit_id", static_cast<double>(mover)}, {"target", east}}), "unknown_unit");
+    EXPECT_EQ(argentina.command("disband_unit", {{"unit_id", static_cast<double>(mover)}}), "unknown_unit");
+    EXPECT_EQ(argentina.command("disband_unit", {{"unit_id", 99999999}}), "unknown_unit");
+    const auto detail = argentina.wait_for_where("country_economy", [](const QJsonObject& p) { return p.value("code") == "POL"; });
     ASSERT_TRUE(detail);
     EXPECT_FALSE(detail->payload.contains("military"));
     EXPECT_TRUE(detail->payload.value("strategic").toObject().value("intel").toArray().isEmpty());
-    EXPECT_TRUE(units_in(portugal, "POL").isEmpty());
+    EXPECT_TRUE(units_in(argentina, "POL").isEmpty());
     // No Polish unit id is named in anything Portugal received.
-    for (const Message& m : portugal.messages()) {
+    for (const Message& m : argentina.messages()) {
         if (m.type != "units")
             continue;
         for (const QJsonValue& id : m.payload.value("removed").toArray())
@@ -95,16 +95,16 @@ TEST(VisibilityTest, AForeignGovernmentLearnsNothingOfUnitsItsSensorsDoNotSee)
     }
 
     // Agents in Poland: once the network works, the Polish units arrive.
-    ASSERT_EQ(portugal.command("spy_start", {{"country", "PRT"}, {"target", "POL"}}), "");
-    int from = portugal.count();
-    ASSERT_TRUE(portugal.wait_for_where("intel", [](const QJsonObject& p) {
+    ASSERT_EQ(argentina.command("spy_start", {{"country", "ARG"}, {"target", "POL"}}), "");
+    int from = argentina.count();
+    ASSERT_TRUE(argentina.wait_for_where("intel", [](const QJsonObject& p) {
         const QJsonArray n = p.value("networks").toArray();
         return !n.isEmpty() && n[0].toObject().value("days_left").toInt() == 0;
     }, 20000, from));
-    ASSERT_TRUE(testsupport::wait_until([&]() { return !units_in(portugal, "POL", from).isEmpty(); }, 10000));
-    from = portugal.count();
-    ASSERT_EQ(portugal.command("spy_stop", {{"country", "PRT"}, {"target", "POL"}}), "");
-    ASSERT_TRUE(portugal.wait_for_where("units", [](const QJsonObject& p) { return !p.value("removed").toArray().isEmpty(); },
+    ASSERT_TRUE(testsupport::wait_until([&]() { return !units_in(argentina, "POL", from).isEmpty(); }, 10000));
+    from = argentina.count();
+    ASSERT_EQ(argentina.command("spy_stop", {{"country", "ARG"}, {"target", "POL"}}), "");
+    ASSERT_TRUE(argentina.wait_for_where("units", [](const QJsonObject& p) { return !p.value("removed").toArray().isEmpty(); },
                                         10000, from));
 }
 
