@@ -269,6 +269,10 @@ TEST_F(ForeignCommandsTest, TradePolicyDealsAndArmsSales)
         world->step_day();
     EXPECT_GT(world->market().price_index(oil), 1.3);
     EXPECT_GT(world->country("DEU")->import_inflation_pct, 0.0);
+    // Sanctions close part of the market: Russia's gas exports, and Iran's
+    // suppliers to it.
+    EXPECT_GT(world->market().resource(world->country_index("RUS"), gas).blocked_pct, 20.0);
+    EXPECT_GT(world->market().resource(world->country_index("IRN"), Market::good_index("food")).blocked_pct, 0.5);
 
     CommandEffects fx;
     ASSERT_EQ(run("supply_deal", {{"country", "DEU"}, {"partner", "NOR"}, {"good", "gas"}, {"pct", 25.0}, {"sell", false}}, &fx), "");
@@ -278,6 +282,14 @@ TEST_F(ForeignCommandsTest, TradePolicyDealsAndArmsSales)
     EXPECT_EQ(deal.buyer, "DEU");
     EXPECT_NEAR(deal.qty, 0.25 * world->market().resource(dei, gas).demand, 1e-6);
     EXPECT_TRUE(fx.world.deals_changed.contains("DEU"));
+    // The contract names its partner among Germany's suppliers.
+    const QJsonArray suppliers = world->market()
+                                     .partners_json(*geo, world->countries(), world->diplomacy(), world->wars(), dei)
+                                     .value("suppliers").toArray();
+    bool norway = false;
+    for (const QJsonValue& v : suppliers)
+        norway = norway || v.toObject().value("code").toString() == "NOR";
+    EXPECT_TRUE(norway);
     EXPECT_EQ(run("supply_cancel", {{"id", static_cast<double>(deal.id)}}, nullptr, 2), "not_owner");
     ASSERT_EQ(run("supply_cancel", {{"id", static_cast<double>(deal.id)}}), "");
     EXPECT_TRUE(world->market().deals().isEmpty());

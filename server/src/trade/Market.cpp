@@ -335,17 +335,22 @@ void Market::step_day(const StaticWorld& geo, QVector<CountryState>& countries, 
                 need[i] = -net * (1.0 - 0.4 * r.tariff);
             need_sum += need[i];
         }
-        // A sanctioned exporter reaches fewer buyers.
+        // A sanctioned exporter reaches fewer buyers; an importer sees the
+        // share of the world's supply closed to it (it buys elsewhere).
+        const QVector<double> raw_offer = offer;
+        double raw_offer_sum = 0;
+        for (double o : raw_offer)
+            raw_offer_sum += o;
         double offer_sum = 0;
         for (int i = 0; i < n; ++i) {
             if (!countries[i].simulated)
                 continue;
             double closed = 0;
             for (int j : blocked[i])
-                closed += offer[i] > 0 ? need[j] : offer[j];
-            const double pool = offer[i] > 0 ? need_sum : 1.0;
+                closed += raw_offer[i] > 0 ? need[j] : raw_offer[j];
+            const double pool = raw_offer[i] > 0 ? need_sum : raw_offer_sum;
             Resource& r = _res[i][g];
-            r.blocked_pct = offer[i] > 0 && pool > 0 ? std::min(100.0, 100.0 * closed / pool) : 0.0;
+            r.blocked_pct = pool > 0 ? std::min(100.0, 100.0 * closed / pool) : 0.0;
             if (offer[i] > 0)
                 offer[i] *= std::max(0.0, 1.0 - BLOCK_EFFECT * r.blocked_pct / 100.0 - un_block[i]);
             offer_sum += offer[i];
@@ -484,6 +489,19 @@ QJsonObject Market::partners_json(const StaticWorld& geo, const QVector<CountryS
             }
         }
     }
+    // Supply contracts are trade with a named partner.
+    if (has(country))
+        for (const SupplyDeal& d : _deals) {
+            const int g = good_index(d.good);
+            if (g < 0)
+                continue;
+            const double value = d.qty * GOODS[g].usd_per_unit * d.price_index;
+            const QString& me = countries[country].code;
+            if (d.seller == me)
+                buyers[d.buyer] += value;
+            else if (d.buyer == me)
+                suppliers[d.seller] += value;
+        }
     Q_UNUSED(geo);
     QVector<QPair<double, QString>> b, s;
     for (auto it = buyers.begin(); it != buyers.end(); ++it)
