@@ -157,6 +157,13 @@ QString Run::set_sanction()
         d.set_sanction(a, t, active);
         if (active)
             d.remember(t, a, -15.0);
+        // An ungoverned target answers in kind when it thinks ill of the sanctioner.
+        if (active && !governed(w, t) && !d.sanctions(t, a) && DiploRules::sanction_block(w, t, a).isEmpty() &&
+            DiploRules::opinion(w, t, a) < -30.0) {
+            d.set_sanction(t, a, true);
+            event(QStringLiteral("sanction"), 2,
+                  QStringLiteral("%1 antwortet mit Sanktionen gegen %2.").arg(name_of(w, t), name_of(w, a)), t, a);
+        }
         event(active ? QStringLiteral("sanction") : QStringLiteral("sanction_lifted"), active ? 2 : 1,
               (active ? QStringLiteral("%1 verhängt Sanktionen gegen %2.") : QStringLiteral("%1 hebt die Sanktionen gegen %2 auf."))
                   .arg(name_of(w, a), name_of(w, t)),

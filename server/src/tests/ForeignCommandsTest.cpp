@@ -132,6 +132,8 @@ TEST_F(ForeignCommandsTest, SanctionsTreatiesAndVotes)
     EXPECT_TRUE(world->diplomacy().sanctions("DEU", "CHN"));
     EXPECT_TRUE(fx.world.diplomacy_changed);
     EXPECT_TRUE(last_result(fx).value("ok").toBool());
+    // China answers in kind.
+    EXPECT_TRUE(world->diplomacy().sanctions("CHN", "DEU"));
     // The EU row then offers lifting, which the client sends for a sanction of the actor alone.
     EXPECT_EQ(DiploRules::preview(*world, "DEU", "CHN", 0.1).value("org_sanction").toObject().value("blocked").toString(), "");
     ASSERT_EQ(run("set_sanction", {{"country", "DEU"}, {"target", "CHN"}, {"active", false}}), "");
@@ -188,7 +190,13 @@ TEST_F(ForeignCommandsTest, SanctionsTreatiesAndVotes)
 
 TEST_F(ForeignCommandsTest, WarBattlesOccupationAndPeace)
 {
-    ASSERT_EQ(run("declare_war", {{"country", "DEU"}, {"target", "BLR"}}), "");
+    CommandEffects declared;
+    ASSERT_EQ(run("declare_war", {{"country", "DEU"}, {"target", "BLR"}}, &declared), "");
+    // The victim brings the aggression before the Security Council.
+    bool council = false;
+    for (const WorldEvent& e : declared.world.events)
+        council = council || e.kind == QLatin1String("un_resolution");
+    EXPECT_TRUE(council);
     const War* war = world->wars().war_between("DEU", "BLR");
     ASSERT_TRUE(war);
     // Belarus's allies stand by it, Germany's own allies do not join unasked.

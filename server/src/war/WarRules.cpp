@@ -124,6 +124,23 @@ qint64 declare(World& w, const QString& attacker, const QString& target, DayResu
         tell(w, out, QStringLiteral("war_joined"), 2,
              QStringLiteral("%1 tritt an der Seite von %2 in den Krieg ein.").arg(name_of(w, h), name_of(w, target)), h,
              -1, {h});
+    // An ungoverned victim brings the aggression before the Security Council.
+    const CountryState* victim = w.country(target);
+    if (victim && victim->owner_account == 0 && !w.diplomacy().un_sanctioned().contains(attacker)) {
+        const DiploRules::VoteRecord v = DiploRules::un_resolution(w, target, attacker, QStringLiteral("sanctions"));
+        if (v.blocked.isEmpty()) {
+            if (v.passed)
+                w.diplomacy().set_un_sanctioned(attacker, true);
+            tell(w, out, QStringLiteral("un_resolution"), 2,
+                 (v.passed ? QStringLiteral("Der UN-Sicherheitsrat verhängt Sanktionen gegen %1 (%2 Ja, %3 Nein).")
+                           : v.vetoes > 0 ? QStringLiteral("Ein Veto verhindert UN-Sanktionen gegen %1 (%2 Ja, %3 Nein).")
+                                          : QStringLiteral("Der UN-Sicherheitsrat lehnt Sanktionen gegen %1 ab (%2 Ja, %3 Nein)."))
+                     .arg(name_of(w, attacker))
+                     .arg(v.yes)
+                     .arg(v.no),
+                 attacker, -1, {attacker});
+        }
+    }
     out.war_changed = true;
     out.diplomacy_changed = true;
     return id;
