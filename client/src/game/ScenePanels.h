@@ -6,15 +6,15 @@
 // player that a panel is not available yet.
 
 #include "CountryPanel.h"
+#include "CountrySearch.h"
+#include "EventFeed.h"
 #include "GameHud.h"
 #include "Minimap.h"
 #include "PanelStandIn.h"
 
 #include <type_traits>
 
-using CountrySearch = PanelStandIn;
 using BudgetPanel = PanelStandIn;
-using EventFeed = PanelStandIn;
 using DiplomacyPanel = PanelStandIn;
 using LoginPanel = PanelStandIn;
 using MilitaryPanel = PanelStandIn;
