@@ -6,6 +6,7 @@
 // player that a panel is not available yet.
 
 #include "CountryPanel.h"
+#include "CountryPicker.h"
 #include "CountrySearch.h"
 #include "EventFeed.h"
 #include "GameHud.h"
@@ -18,7 +19,6 @@ using BudgetPanel = PanelStandIn;
 using DiplomacyPanel = PanelStandIn;
 using LoginPanel = PanelStandIn;
 using MilitaryPanel = PanelStandIn;
-using CountryPicker = PanelStandIn;
 using GameMenu = PanelStandIn;
 using StrategicPanel = PanelStandIn;
 using BuildPanel = PanelStandIn;

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <cmath>
@@ -385,6 +386,7 @@ void CountryPanel::_build()
     _tabs->setObjectName(QStringLiteral("Tabs"));
     _tabs->setUsesScrollButtons(true);
     _tabs->setDocumentMode(true);
+    _tabs->tabBar()->setFont(UiTheme::font(13));
     _cells.resize(TABS().size());
     for (size_t i = 0; i < TABS().size(); ++i)
         _tabs->addTab(_build_tab(TABS()[i], i == 0, _cells[i]), TABS()[i].title);
@@ -392,7 +394,7 @@ void CountryPanel::_build()
     _tabs->addTab(_history, HISTORY_TAB);
     body->addWidget(_tabs, 1);
 
-    _budget = new QPushButton(QStringLiteral("Haushalt & Steuern bearbeiten …  (B)"));
+    _budget = new QPushButton(QStringLiteral("Haushalt && Steuern bearbeiten …  (B)"));
     _budget->setObjectName(QStringLiteral("BudgetButton"));
     connect(_budget, &QPushButton::clicked, this, &CountryPanel::edit_budget_requested);
     body->addWidget(_budget);
@@ -543,7 +545,7 @@ void CountryPanel::_set_banner(const QString& code, const QString& iso_a2)
     QPixmap banner(size);
     banner.fill(Qt::transparent);
     QPainter p(&banner);
-    const QPixmap flag = PanelLook::flag(code, iso_a2, size);
+    const QPixmap flag = PanelLook::flag(code, iso_a2, size, Qt::IgnoreAspectRatio);
     if (!flag.isNull()) {
         p.drawPixmap(0, 0, flag);
         // Dimmed to (0.75, 0.75, 0.8), then faded into the card's background.
@@ -675,7 +677,7 @@ void CountryPanel::_place()
         return;
     // Under the top bar, above the bottom bar, as tall as the content wants.
     const int available = std::max(240, parent->height() - TOP - 110);
-    setGeometry(LEFT, TOP, width(), std::min(available, 720));
+    setGeometry(LEFT, TOP, width(), std::min(available, PREFERRED_HEIGHT));
 }
 
 bool CountryPanel::eventFilter(QObject* watched, QEvent* event)

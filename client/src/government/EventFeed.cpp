@@ -190,12 +190,14 @@ void EventFeed::_rebuild()
         if (_accepts(_events[i])) {
             QWidget* entry = _make_entry(_events[i], today);
             _entries->addWidget(entry);
+            entry->show();
             _entry_widgets << entry;
         }
     if (_entry_widgets.isEmpty()) {
         QLabel* none = GameHudBuilders::_label(12, PanelLook::GREY);
         none->setText(QStringLiteral("Keine Meldungen."));
         _entries->addWidget(none);
+        none->show();
         _entry_widgets << none;
     }
     for (int i = 0; i < 3; ++i)
@@ -209,7 +211,8 @@ void EventFeed::_rebuild()
         _badge->setGeometry(_buttons[0]->width() - w, 0, w, 14);
         _badge->raise();
     }
-    adjustSize();
+    layout()->activate();
+    resize(width(), layout()->sizeHint().height());
     _place();
 }
 

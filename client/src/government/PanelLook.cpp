@@ -30,7 +30,7 @@ void PanelLook::text(QLabel* label, const QColor& color, int pixel_size, bool bo
     }
 }
 
-QPixmap PanelLook::flag(const QString& code, const QString& iso_a2, const QSize& size)
+QPixmap PanelLook::flag(const QString& code, const QString& iso_a2, const QSize& size, Qt::AspectRatioMode mode)
 {
     QString path = UiTheme::flag_path(code);
     if (path.isEmpty() && !iso_a2.isEmpty()) {
@@ -48,7 +48,7 @@ QPixmap PanelLook::flag(const QString& code, const QString& iso_a2, const QSize&
     QPainter p(&pix);
     p.setRenderHint(QPainter::Antialiasing);
     QSizeF natural = svg.defaultSize().isEmpty() ? QSizeF(size) : QSizeF(svg.defaultSize());
-    natural.scale(size, Qt::KeepAspectRatioByExpanding);
+    natural.scale(size, mode);
     svg.render(&p, QRectF(QPointF((size.width() - natural.width()) / 2, (size.height() - natural.height()) / 2), natural));
     return pix;
 }

@@ -22,6 +22,8 @@ public:
     // Text colour and pixel size of a label (0 keeps the size).
     static void text(QLabel* label, const QColor& color, int pixel_size = 0, bool bold = false);
     // The flag of a three-letter code (via the theme's flag table, else the
-    // two-letter file name `iso_a2`), scaled to cover `size`; null when there is none.
-    static QPixmap flag(const QString& code, const QString& iso_a2, const QSize& size);
+    // two-letter file name `iso_a2`), scaled to cover `size` (or stretched
+    // over it); null when there is none.
+    static QPixmap flag(const QString& code, const QString& iso_a2, const QSize& size,
+                        Qt::AspectRatioMode mode = Qt::KeepAspectRatioByExpanding);
 };

@@ -46,6 +46,7 @@ TEST_F(EventFeedTest, FiltersShowTheNewestAcceptedEventsAndClearTheBadge)
     EXPECT_TRUE(feed->badge_visible());
     EXPECT_EQ(feed->badge_text(), "8");
     EXPECT_EQ(feed->geometry().topRight(), QPoint(1280 - EventFeed::RIGHT - 1, EventFeed::TOP));
+    EXPECT_GE(feed->height(), EventFeed::MAX_VISIBLE * 58); // room for every entry
 
     feed->filter_button(EventFeed::Filter::WORLD)->click();
     EXPECT_EQ(feed->entry_texts(), (QStringList{"Nachricht|vor 4 T|FRA: Meldung 6", "Nachricht|vor 6 T|FRA: Meldung 4",
