@@ -57,11 +57,27 @@ QString with_year(const QString& text, const QJsonObject& node)
     return text + QStringLiteral(" (%1)").arg(year.toVariant().toLongLong());
 }
 
+// Refreshes rewrite every cell; only what changed reaches the widgets, so
+// a refresh with the same figures costs no layout or repaint.
 void tint(QLabel* label, const QColor& color)
 {
+    if (label->palette().color(QPalette::WindowText) == color)
+        return;
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, color);
     label->setPalette(p);
+}
+
+void set_text(QLabel* label, const QString& text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
+void set_tip(QWidget* widget, const QString& tip)
+{
+    if (widget->toolTip() != tip)
+        widget->setToolTip(tip);
 }
 
 } // namespace
@@ -540,6 +556,10 @@ void CountryPanel::_fill_header(const QJsonObject& geo, const QString& display_n
 
 void CountryPanel::_set_banner(const QString& code, const QString& iso_a2)
 {
+    // Drawn once per country: the flag's SVG costs more than the whole rest of a refresh.
+    if (code == _banner_code && !code.isEmpty())
+        return;
+    _banner_code = code;
     _flag->setPixmap(PanelLook::flag(code, iso_a2, _flag->size()));
     const QSize size(width(), BANNER_HEIGHT);
     QPixmap banner(size);
@@ -593,16 +613,16 @@ void CountryPanel::_fill_rows(const QJsonObject& geo, const QJsonObject& data, c
                     return it == CLASS_SYMBOLS().constEnd() ? &MISSING_SYMBOL() : &it.value();
                 }()
                     : MISSING_SYMBOL();
-            c.symbol->setText(symbol.text);
+            set_text(c.symbol, symbol.text);
             tint(c.symbol, symbol.color);
-            c.value->setText(format_value(node, row.format, g_start_unix));
+            set_text(c.value, format_value(node, row.format, g_start_unix));
             tint(c.value, has ? UiTheme::LABEL_TEXT : PanelLook::GREY);
             const QString tip = world ? world->describe_source(node) : QString();
-            c.symbol->setToolTip(tip);
-            c.caption->setToolTip(tip);
-            c.value->setToolTip(tip);
+            set_tip(c.symbol, tip);
+            set_tip(c.caption, tip);
+            set_tip(c.value, tip);
             if (c.icon)
-                c.icon->setToolTip(tip);
+                set_tip(c.icon, tip);
         }
     }
 }

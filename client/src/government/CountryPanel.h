@@ -143,4 +143,5 @@ private:
     QPushButton* _diplomacy = nullptr;
     QLabel* _footer = nullptr;
     QString _title_full;
+    QString _banner_code;
 };
