@@ -682,9 +682,9 @@ void CountryPanel::_update_visibility()
 {
     const bool visible = _shown && !_suppressed;
     if (visible) {
+        // Not raised: the country picker, made later, stays above the card.
         _place();
         show();
-        raise();
     } else {
         hide();
     }

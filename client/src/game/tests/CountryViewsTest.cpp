@@ -10,6 +10,7 @@
 #include "HistoryCharts.h"
 #include "LocalServer.h"
 #include "MapInteraction.h"
+#include "UiLayer.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -134,6 +135,8 @@ TEST_F(CountryViewsTest, APlayerWithoutACountryGovernsOneFromThePicker)
     ASSERT_EQ(picker->listed_codes(), QStringList{QStringLiteral("FRA")});
     picker->list()->setCurrentRow(0);
     EXPECT_EQ(scene->map()->selected_code(), QStringLiteral("FRA")); // the globe follows
+    QWidget* on_top = scene->ui()->childAt(picker->geometry().center());
+    EXPECT_TRUE(on_top == picker || picker->isAncestorOf(on_top)); // the card shown for France stays below
     EXPECT_TRUE(picker->info_text().startsWith(QStringLiteral("Frankreich\nBIP "))) << picker->info_text().toStdString();
     EXPECT_EQ(picker->confirm_button()->text(), QStringLiteral("Frankreich regieren"));
     picker->confirm_button()->click();
