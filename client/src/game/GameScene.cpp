@@ -25,6 +25,7 @@
 #include "Texture.h"
 #include "FrostSource.h"
 #include "UiTheme.h"
+#include "UiThemeRoot.h"
 #include "UiLayer.h"
 #include "UnitLayer.h"
 #include "UnitModels.h"
@@ -528,8 +529,9 @@ void GameScene::_update_music()
     const QString& player = _state->player_country();
     if (!player.isEmpty() && !_state->wars_of(player).isEmpty())
         mood = QStringLiteral("war");
-    // The theme root plays the mood's music once its player exists.
     _music_mood = mood;
+    if (UiThemeRoot* theme = UiThemeRoot::instance())
+        theme->play_music(mood);
 }
 
 void GameScene::_refresh_flags()

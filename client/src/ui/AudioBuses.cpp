@@ -79,3 +79,9 @@ double AudioBuses::gain(int index) const
     const double own = db_to_linear(bus_volume_db(index));
     return index == 0 ? own : own * db_to_linear(bus_volume_db(0));
 }
+
+void AudioBuses::choose_media_backend()
+{
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "gstreamer");
+}

@@ -37,6 +37,11 @@ public:
     double gain(int index) const;
     static double db_to_linear(double db);
 
+    // Picks Qt's GStreamer media backend unless QT_MEDIA_BACKEND names one:
+    // the ffmpeg backend crashes on machines without an audio device. Called
+    // before the first player is made.
+    static void choose_media_backend();
+
 Q_SIGNALS:
     // A bus's mute or level changed. A change of the master bus (index 0)
     // changes the gain of every bus.

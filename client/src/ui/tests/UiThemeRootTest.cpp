@@ -1,7 +1,14 @@
 #include "AppPaths.h"
 #include "AudioBuses.h"
 #include "GameSettings.h"
+#include "ClickSound.h"
 #include "UiThemeRoot.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+#include <QWheelEvent>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -35,6 +42,50 @@ TEST(UiThemeRootTest, LoadsAndAppliesTheSettingsAtStart)
         EXPECT_TRUE(buses->is_bus_mute(music));
     }
     EXPECT_EQ(UiThemeRoot::instance(), nullptr);
+    GameSettings::values().clear();
+    AppPaths::set_user_data_dir(QString());
+}
+
+TEST(UiThemeRootTest, EveryButtonClicksAndTheFirstFortyPressesAreLogged)
+{
+    QTemporaryDir dir;
+    AppPaths::set_user_data_dir(dir.path());
+    GameSettings::values().clear();
+    {
+        UiThemeRoot root;
+        EXPECT_EQ(qgetenv("QT_MEDIA_BACKEND"), QByteArray("gstreamer"));
+        QWidget window;
+        window.resize(300, 200);
+        auto* early = new QPushButton(QStringLiteral("Früh"), &window);
+        early->setGeometry(10, 10, 100, 30);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, early->geometry().center());
+        EXPECT_EQ(root.click()->play_count(), 1);
+
+        // A button made long after start, of another kind, clicks as well.
+        auto* late = new QCheckBox(QStringLiteral("Spät"), &window);
+        late->setGeometry(10, 60, 100, 30);
+        late->show();
+        QApplication::processEvents();
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, late->geometry().center());
+        EXPECT_EQ(root.click()->play_count(), 2);
+
+        // Presses are counted once each, at the window; wheel steps count too; the log stops at 40.
+        const int before = root.clicks_logged();
+        EXPECT_EQ(before, 2);
+        QWheelEvent wheel(QPointF(50, 50), window.mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(window.windowHandle(), &wheel);
+        EXPECT_EQ(root.clicks_logged(), 3);
+        for (int i = 0; i < 45; ++i)
+            QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, QPoint(200, 150));
+        EXPECT_EQ(root.clicks_logged(), UiThemeRoot::CLICK_LOG_MAX);
+    }
+    EXPECT_EQ(UiThemeRoot::click_line(1, QPoint(12, 34), QStringLiteral("world"), QSize(1920, 1080)),
+              QStringLiteral("KLICK 1 an (12, 34), unter der Maus: world, Fenster (1920, 1080)"));
+    EXPECT_EQ(UiThemeRoot::click_line(4, QPoint(0, 0), QString(), QSize(800, 600)),
+              QStringLiteral("KLICK 4 an (0, 0), unter der Maus: keins, Fenster (800, 600)"));
     GameSettings::values().clear();
     AppPaths::set_user_data_dir(QString());
 }
