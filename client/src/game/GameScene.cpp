@@ -14,11 +14,13 @@
 #include "GeoMath.h"
 #include "Globe.h"
 #include "GlobeCamera.h"
+#include "GlobeOverlays.h"
 #include "LabelLayer.h"
 #include "MapInteraction.h"
 #include "MapModes.h"
 #include "Net.h"
 #include "PanelCoordinator.h"
+#include "PlacementGhost.h"
 #include "ProvinceData.h"
 #include "RenderView.h"
 #include "SettingsListeners.h"
@@ -298,8 +300,13 @@ void GameScene::_ready()
             status(QStringLiteral("Ziel wählen: Rechtsklick auf eine Provinz des Kriegsgegners."));
     });
 
-    // 14. Sensors, nuclear markers and missile flights are drawn by the unit,
-    // flag and space layers, which connect here when they exist.
+    // 14. Sensors and missile flights are drawn by the unit and space layers,
+    // which connect here when they exist; the flag layer's nuclear markers:
+    connect(state, &GameState::strategic_updated, this, [this] {
+        if (_overlays)
+            _overlays->refresh_nuclear();
+        _orders->update_deposit_view(); // the deposits may have come with this update
+    });
 
     // 15.
     _apply_hud_layout();
@@ -441,6 +448,11 @@ void GameScene::_load_data_and_layers()
     if (!_globe->load_vector_borders())
         _debug_hud->set_texture_hint(QStringLiteral("Hinweis: Keine Vektorgrenzen – tools/geo/build_borders ausführen"));
 
+    for (int i = 1; i < _country_map->size(); ++i) {
+        const QJsonObject& record = _country_map->get_country(i);
+        UiTheme::flag_codes().insert(record.value(QLatin1String("code")).toString(),
+                                     record.value(QLatin1String("iso_a2")).toString());
+    }
     _label_layer = _globe->add_child(std::make_unique<LabelLayer>());
     _label_layer->setup(*_country_map);
     _country_search->set_country_map(_country_map.get());
@@ -471,6 +483,8 @@ void GameScene::_load_data_and_layers()
         _strategic_panel->set_provinces(_provinces.get());
         _build_panel->set_provinces(_provinces.get());
         _create_force_layers();
+        _overlays = std::make_unique<GlobeOverlays>(*_state, *_globe, *_country_map, *_provinces);
+        _overlays->connect_orders(*_orders);
     }
 }
 
@@ -536,7 +550,10 @@ void GameScene::_update_music()
 
 void GameScene::_refresh_flags()
 {
-    // Flags are drawn by the flag layer; without it there is nothing to refresh.
+    if (!_overlays || _state->economy().isEmpty())
+        return;
+    _flags_ready = true;
+    _overlays->refresh_flags();
 }
 
 // --- Frame loop -----------------------------------------------------------------
@@ -548,6 +565,8 @@ void GameScene::_process(double frame_time_s)
     _update_sun();
     if (EventBus* bus = EventBus::instance())
         emit bus->game_time_changed(_state->game_time(), _state->paused() ? 0.0 : _state->time_scale());
+    if (_overlays)
+        _overlays->process(frame_time_s);
 
     const QMatrix4x4& transform = _camera->global_transform();
     if (!_view_dirty && same_transform(transform, _last_camera_transform))
@@ -561,6 +580,8 @@ void GameScene::_process(double frame_time_s)
     if (_label_layer)
         _label_layer->update(*_camera, altitude, _map->selected_country());
     _minimap->set_view_center(lat, lon);
+    if (_overlays)
+        _overlays->set_altitude(altitude);
     _globe->set_clouds_near(altitude < CLOUDS_HIDDEN_BELOW_KM);
     if (_unit_layer)
         _unit_layer->set_altitude(altitude);
@@ -686,12 +707,21 @@ void GameScene::_run_screenshot_switches()
             on_panel_requested(value);
         } else if (name == QLatin1String("ghost")) {
             if constexpr (is_stand_in<BuildPanel>) {
-                qWarning().noquote()
-                    << QStringLiteral("GameScene: --ghost=%1: Bauplatzierung noch nicht verfügbar").arg(value);
+                // Until the build panel exists the ghost is shown directly, green on the own country.
+                if (_overlays) {
+                    _overlays->ghost()->set_building(value);
+                    const bool own = _country_map && !_state->player_country().isEmpty()
+                                     && _country_map->index_at(25.0, 46.0) == _country_map->index_of(_state->player_country());
+                    _overlays->ghost()->update_place(GeoMath::lat_lon_to_vector(25.0, 46.0), true, own);
+                } else {
+                    qWarning().noquote()
+                        << QStringLiteral("GameScene: --ghost=%1: Bauplatzierung noch nicht verfügbar").arg(value);
+                }
             } else {
                 _build_panel->begin_placing(value);
-                _camera_rig->focus_on(25.0, 46.0, 1.2);
+                _orders->update_preview(true, 25.0, 46.0);
             }
+            _camera_rig->focus_on(25.0, 46.0, 1.2);
         }
     }
 }

@@ -31,6 +31,7 @@ class DirectionalLight;
 class GameState;
 class Globe;
 class GlobeCamera;
+class GlobeOverlays;
 class LabelLayer;
 class MapInteraction;
 class Net;
@@ -75,6 +76,7 @@ public:
     Minimap* minimap() const { return _minimap; }
     // The globe's layers; nullptr while their data are missing.
     LabelLayer* label_layer() const { return _label_layer; }
+    GlobeOverlays* overlays() const { return _overlays.get(); }
     DiplomacyPanel* diplomacy_panel() const { return _diplomacy_panel; }
     MilitaryPanel* military_panel() const { return _military_panel; }
     BuildPanel* build_panel() const { return _build_panel; }
@@ -192,6 +194,7 @@ private:
     std::unique_ptr<WorldData> _world_data;
     std::unique_ptr<ProvinceData> _provinces;
     std::unique_ptr<MapInteraction> _map;
+    std::unique_ptr<GlobeOverlays> _overlays;
     std::unique_ptr<CountryViews> _views;
     std::unique_ptr<UnitOrders> _orders;
     std::unique_ptr<PanelCoordinator> _panels;

@@ -13,6 +13,7 @@
 #include "GeoMath.h"
 #include "Globe.h"
 #include "GlobeCamera.h"
+#include "GlobeOverlays.h"
 #include "LabelLayer.h"
 #include "Net.h"
 #include "ProvinceData.h"
