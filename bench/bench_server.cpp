@@ -253,8 +253,11 @@ void BM_UnitVisibility200Clients(benchmark::State& state)
         for (int i = 0; i < codes.size(); ++i)
             views[i].to_sight(*w, frame, Sensors::sight(*w, codes[i], frame), {}, {}, true, records);
     }
+    const bool new_day = state.range(0) != 0;
     qsizetype sent = 0;
     for (auto _ : state) {
+        if (new_day)
+            w->programmes().forget_allies();
         const UnitFrame frame(*w);
         const std::vector<qint64> moved = UnitView::sorted(changed);
         QHash<qint64, QByteArray> records;
@@ -269,7 +272,9 @@ void BM_UnitVisibility200Clients(benchmark::State& state)
     state.counters["changed"] = changed.size();
     state.counters["bytes_per_push"] = static_cast<double>(sent) / std::max<qint64>(1, state.iterations());
 }
-BENCHMARK(BM_UnitVisibility200Clients)->Unit(benchmark::kMillisecond);
+// Argument 0: a push after a command (who is allied with whom known from
+// the same day); 1: the first push of a day, which works that out again.
+BENCHMARK(BM_UnitVisibility200Clients)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
 
 // One game day with 5 000 units (aim 5 ms).
 void BM_SimulateDay5000Units(benchmark::State& state)

@@ -82,9 +82,16 @@ Sight Sensors::sight(const World& w, const QString& viewer, const UnitFrame& fra
     s.ally.assign(w.countries().size(), 0);
     if (s.viewer_index < 0)
         return s;
-    for (int i = 0; i < w.countries().size(); ++i)
-        if (war_state::allied(w, viewer, w.countries()[i].code))
-            s.ally[i] = 1;
+    Programmes& pr = const_cast<Programmes&>(w.programmes());
+    if (pr.ally_rows.size() != static_cast<size_t>(w.countries().size()))
+        pr.ally_rows.assign(w.countries().size(), {});
+    std::vector<char>& row = pr.ally_rows[s.viewer_index];
+    if (row.empty()) {
+        row.assign(w.countries().size(), 0);
+        for (int i = 0; i < w.countries().size(); ++i)
+            row[i] = war_state::allied(w, viewer, w.countries()[i].code) ? 1 : 0;
+    }
+    s.ally = row;
     // The own territory and what borders on it.
     for (int p : g.provinces_of(viewer)) {
         raise(s.level, p, 2);

@@ -210,6 +210,8 @@ void GameServer::on_message(quint64 conn, const QByteArray& frame)
         else {
             // Effects go out after the ack.
             _outbox = &outbox;
+            // A command may change who is allied with whom before its units go out.
+            _world->programmes().forget_allies();
             code = _command(s, type_v.toString(), args_v.toObject(), env->seq, deferred);
             _outbox = nullptr;
             ++_version;

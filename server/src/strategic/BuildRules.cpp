@@ -1,6 +1,7 @@
 #include "BuildRules.h"
 
 #include "BuildingTypes.h"
+#include "Market.h"
 #include "WarState.h"
 #include "World.h"
 
@@ -88,17 +89,15 @@ QString BuildRules::build(World& w, CountryState& c, const QString& type, int no
     return {};
 }
 
-double BuildRules::extraction_factor(const World& w, const QString& code, const QString& good)
+void BuildRules::raise_production(World& w, const QString& code, const QString& good)
 {
-    const BuildingType* kind = nullptr;
-    for (const BuildingType& t : BuildingTypes::all())
-        if (t.good == good)
-            kind = &t;
-    if (!kind)
-        return 1.0;
+    const int g = Market::good_index(good);
     const int i = w.country_index(code);
-    const bool modern = i >= 0 && w.programmes().countries[i].known.contains(QStringLiteral("extraction_tech"));
-    return 1.0 + w.programmes().finished_count(code, kind->key) * (modern ? 0.15 : 0.1);
+    if (g < 0 || !w.market().has(i))
+        return;
+    const bool modern = w.programmes().countries[i].known.contains(QStringLiteral("extraction_tech"));
+    Resource& r = w.market().resource(i, g);
+    r.production += std::max(r.production * (modern ? 0.05 : 0.03), 0.001 * Market::goods()[g].world_output);
 }
 
 void BuildRules::step_day(World& w, Outcome& out)
@@ -121,6 +120,8 @@ void BuildRules::step_day(World& w, Outcome& out)
                                                       QStringLiteral("%1 in %2 ist fertig.")
                                                           .arg(t->name, w.geo().nodes[b.node].name),
                                                       b.country, b.node)});
+        if (!t->good.isEmpty())
+            raise_production(w, b.country, t->good);
         if (b.type == QLatin1String("silo")) {
             MissileSite s;
             s.id = p.next_site_id++;

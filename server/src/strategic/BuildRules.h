@@ -24,7 +24,8 @@ public:
     static bool in_deposit_region(const World& w, const QString& good, const QString& code, int node);
     // Construction, and the daily effects of finished buildings.
     static void step_day(World& w, Outcome& out);
-    // Finished extraction buildings of a good in a country (for the
-    // good's production: each adds a tenth, with modern extraction 15 %).
-    static double extraction_factor(const World& w, const QString& code, const QString& good);
+    // A finished extraction building: the good's production rises by 3 %
+    // (5 % with modern extraction), at least by 0.1 % of the world's output
+    // of it.
+    static void raise_production(World& w, const QString& code, const QString& good);
 };

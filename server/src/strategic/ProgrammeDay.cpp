@@ -4,6 +4,7 @@
 #include "ForceRules.h"
 #include "IntelRules.h"
 #include "Laws.h"
+#include "ProgrammeAi.h"
 #include "MissileRules.h"
 #include "ResearchRules.h"
 #include "Sensors.h"
@@ -15,11 +16,13 @@
 
 void ProgrammeDay::step(World& w, Outcome& out)
 {
+    w.programmes().forget_allies();
     BuildRules::step_day(w, out);
     ResearchRules::step_day(w, out);
     ForceRules::step_day(w, out);
     MissileRules::step_day(w, out);
     IntelRules::step_day(w, out);
+    ProgrammeAi::step_day(w, out);
     apply_effects(w);
     watch_borders(w, out);
 }

@@ -101,6 +101,10 @@ public:
     int cover_day = -1;
     QHash<QString, QJsonArray> reports;
     QHash<QString, int> watched;
+    // Who is allied with whom, row by row as the sensors ask; forgotten at
+    // every day and every command (treaties and wars change with them).
+    std::vector<std::vector<char>> ally_rows;
+    void forget_allies() { ally_rows.clear(); }
 
     // A uniform number in [0, 1), reproducible across saves.
     double random();

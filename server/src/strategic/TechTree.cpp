@@ -10,7 +10,7 @@ const QVector<Tech>& TechTree::all()
         {QStringLiteral("automation"), QStringLiteral("Automatisierung"), QStringLiteral("Wirtschaft"),
          QStringLiteral("Wachstum +0,2 Punkte"), 40e9, {}},
         {QStringLiteral("extraction_tech"), QStringLiteral("Moderne Fördertechnik"), QStringLiteral("Wirtschaft"),
-         QStringLiteral("Förderanlagen liefern die Hälfte mehr"), 25e9, {}},
+         QStringLiteral("Förderanlagen liefern 5 statt 3 % mehr"), 25e9, {}},
         {QStringLiteral("radar_network"), QStringLiteral("Radarnetz"), QStringLiteral("Streitkräfte"),
          QStringLiteral("Radarstationen bauen (Radarring 700 km)"), 10e9, {}},
         {QStringLiteral("drones"), QStringLiteral("Kampfdrohnen"), QStringLiteral("Streitkräfte"),

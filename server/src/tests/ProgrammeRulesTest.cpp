@@ -2,8 +2,12 @@
 // day by day: missiles and their interception, the counter-strike of a
 // power nobody governs, research that finishes, agent networks that become
 // active and report, and the limits of satellite launches.
+#include "BuildRules.h"
+#include "BuildingTypes.h"
+#include "Market.h"
 #include "IntelRules.h"
 #include "MissileRules.h"
+#include "PolicyRules.h"
 #include "ResearchRules.h"
 #include "ServerHarness.h"
 #include "SpaceRules.h"
@@ -151,6 +155,86 @@ TEST_F(ProgrammeRulesTest, SatelliteLaunchesNeedLaunchersAndMoney)
     EXPECT_EQ(world->programmes().satellites_of("USA", "early"), before + 1);
     EXPECT_TRUE(out.strategic);
     EXPECT_GT(world->programmes().satellites.back().alt_km, 30000);
+}
+
+TEST_F(ProgrammeRulesTest, AFinishedMineRaisesTheCountrysProduction)
+{
+    CountryState& deu = *world->country("DEU");
+    const int coal = Market::good_index("coal");
+    const int di = world->country_index("DEU");
+    Outcome out;
+    ASSERT_EQ(BuildRules::build(*world, deu, "coal_mine", geo->nearest_province("DEU", 51.5, 14.3), 0, 0, out), "");
+    const double before = world->market().resource(di, coal).production;
+    for (int d = 0; d < BuildingTypes::find("coal_mine")->days + 1; ++d)
+        world->step_day();
+    EXPECT_GE(world->market().resource(di, coal).production, before * 1.03 - 1e-9);
+    EXPECT_GT(world->market().resource(di, coal).production, before);
+}
+
+TEST_F(ProgrammeRulesTest, ASaveKeepsEveryProgramme)
+{
+    CountryState& usa = *world->country("USA");
+    Outcome out;
+    ASSERT_EQ(BuildRules::build(*world, usa, "factory", geo->nearest_province("USA", 39.0, -95.0), 39.0, -95.0, out), "");
+    ASSERT_EQ(ResearchRules::set_research(*world, *world->country("DEU"), "nuclear_weapons", out), "");
+    ASSERT_EQ(SpaceRules::launch(*world, usa, "nav", out), "");
+    ASSERT_EQ(IntelRules::start(*world, usa, "CHN", out), "");
+    ASSERT_EQ(PolicyRules::set_policy(*world, usa, "trade", 0, out), "");
+    MissileRules::fire(*world, first_site("USA"), geo->nearest_province("NGA", 6.5, 3.4), out);
+    for (int d = 0; d < 40; ++d)
+        world->step_day();
+    const QJsonObject saved = world->to_save_json();
+    World resumed(*geo);
+    resumed.init_start();
+    QString error;
+    ASSERT_TRUE(resumed.load_save_json(saved, error)) << error.toStdString();
+    EXPECT_EQ(resumed.programmes().to_save_json(), world->programmes().to_save_json());
+    // And it goes on alike.
+    for (int d = 0; d < 30; ++d) {
+        world->step_day();
+        resumed.step_day();
+    }
+    EXPECT_EQ(resumed.programmes().to_save_json(), world->programmes().to_save_json());
+}
+
+TEST_F(ProgrammeRulesTest, TenYearsOfAnUnplayedWorldStayPlausible)
+{
+    const int units = static_cast<int>(world->units().size());
+    const size_t satellites = world->programmes().satellites.size();
+    QHash<QString, int> warheads, known;
+    QHash<QString, double> debt;
+    for (const CountryState& c : world->countries()) {
+        warheads.insert(c.code, of(c.code.toLatin1().constData()).warheads);
+        known.insert(c.code, of(c.code.toLatin1().constData()).known.size());
+        debt.insert(c.code, c.debt_pct_gdp());
+    }
+    for (int d = 0; d < 3650; ++d)
+        world->step_day();
+    const Programmes& p = world->programmes();
+    // Nobody strikes first.
+    EXPECT_TRUE(p.contaminated.empty());
+    EXPECT_GT(world->units().size(), units * 0.8);
+    EXPECT_LT(world->units().size(), units * 1.6);
+    EXPECT_GT(p.satellites.size(), satellites);
+    QHash<QString, int> buildings;
+    for (const Building& b : p.buildings)
+        ++buildings[b.country];
+    EXPECT_GT(buildings.size(), 20);
+    int researched = 0, networks = 0;
+    for (const CountryState& c : world->countries()) {
+        const CountryProgramme& cp = of(c.code.toLatin1().constData());
+        EXPECT_LE(buildings.value(c.code), 25) << c.code.toStdString();
+        EXPECT_LE(p.satellites_of(c.code, {}), SpaceRules::MAX_PER_COUNTRY) << c.code.toStdString();
+        EXPECT_LE(cp.warheads, std::max(warheads.value(c.code), MissileRules::WARHEAD_CAP)) << c.code.toStdString();
+        researched += cp.known.size() - known.value(c.code);
+        networks += cp.networks.size();
+        // The programmes cost money, never a fiscal crisis of their own.
+        if (c.simulated) {
+            EXPECT_LT(c.debt_pct_gdp(), debt.value(c.code) + 80.0) << c.code.toStdString();
+        }
+    }
+    EXPECT_GT(researched, 50);
+    EXPECT_GT(networks, 10);
 }
 
 } // namespace
