@@ -116,8 +116,11 @@ TEST_F(ArmedForcesTest, BuildingsRiseUnderTheRulesAndFinishInGameTime)
 TEST_F(ArmedForcesTest, UnitsAreRaisedAtBasesWithinTheBudgetAndDisbanded)
 {
     const int thuringia = geo->nearest_province("DEU", 50.9, 11.0);
+    const int before = client.count();
     ASSERT_EQ(client.command("build", build_args("barracks", thuringia)), "");
-    const auto pushed = client.wait_for("strategic");
+    const auto pushed = client.wait_for_where("strategic", [](const QJsonObject& p) {
+        return !building_of(p, "barracks").isEmpty();
+    }, 10000, before);
     ASSERT_TRUE(pushed);
     const qint64 barracks = static_cast<qint64>(building_of(pushed->payload, "barracks").value("id").toDouble());
     ASSERT_GT(barracks, 0);

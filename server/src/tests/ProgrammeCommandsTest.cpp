@@ -70,7 +70,14 @@ TEST_F(ProgrammeCommandsTest, SatellitesAndMissilesFollowTheirRules)
 
     int from = client.count();
     ASSERT_EQ(client.command("launch_satellite", usa({{"kind", "recon"}})), "");
-    const auto orbit = client.wait_for("strategic", 10000, from);
+    auto own_recon = [](const QJsonObject& p) {
+        int n = 0;
+        for (const QJsonValue& v : p.value("satellites").toArray())
+            n += v.toObject().value("country") == "USA" && v.toObject().value("kind") == "recon" ? 1 : 0;
+        return n;
+    };
+    const auto orbit = client.wait_for_where("strategic", [&](const QJsonObject& p) { return own_recon(p) > recon; },
+                                             10000, from);
     ASSERT_TRUE(orbit);
     int after = 0;
     for (const QJsonValue& v : orbit->payload.value("satellites").toArray())
@@ -105,7 +112,9 @@ TEST_F(ProgrammeCommandsTest, SatellitesAndMissilesFollowTheirRules)
     ASSERT_TRUE(flight);
     EXPECT_EQ(flight->payload.value("target").toInt(), tehran);
     EXPECT_TRUE(flight->payload.value("intercepted").isBool());
-    const auto struck = client.wait_for("strategic", 10000, from);
+    const auto struck = client.wait_for_where("strategic", [&](const QJsonObject& p) {
+        return p.value("contaminated").toArray().contains(tehran);
+    }, 10000, from);
     ASSERT_TRUE(struck);
     // Iran has no missile defence: the province is contaminated.
     EXPECT_FALSE(flight->payload.value("intercepted").toBool());
