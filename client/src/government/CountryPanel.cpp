@@ -1,6 +1,7 @@
 #include "CountryPanel.h"
 
 #include "Fmt.h"
+#include "GameHudBuilders.h"
 #include "HistoryCharts.h"
 #include "PanelLook.h"
 #include "UiTheme.h"
@@ -360,13 +361,9 @@ void CountryPanel::_build()
     _banner->setObjectName(QStringLiteral("Banner"));
     _banner->setFixedHeight(BANNER_HEIGHT);
     layout->addWidget(_banner);
-    _close = new QPushButton(_banner);
+    _close = GameHudBuilders::_icon_button(QStringLiteral("x"), QStringLiteral("Schließen"));
+    _close->setParent(_banner);
     _close->setObjectName(QStringLiteral("Close"));
-    _close->setToolTip(QStringLiteral("Schließen"));
-    _close->setFlat(true);
-    _close->setFocusPolicy(Qt::NoFocus);
-    _close->setIcon(QIcon(UiTheme::icon_pixmap(QStringLiteral("x"), 18, Qt::white)));
-    _close->setFixedSize(28, 28);
     connect(_close, &QPushButton::clicked, this, [this] { clear(); });
 
     auto* body = new QVBoxLayout;
@@ -409,6 +406,10 @@ void CountryPanel::_build()
     _history = new HistoryCharts;
     _tabs->addTab(_history, HISTORY_TAB);
     body->addWidget(_tabs, 1);
+    connect(_tabs, &QTabWidget::currentChanged, this, [this] {
+        if (isVisible())
+            _place();
+    });
 
     _budget = new QPushButton(QStringLiteral("Haushalt && Steuern bearbeiten …  (B)"));
     _budget->setObjectName(QStringLiteral("BudgetButton"));
@@ -695,9 +696,19 @@ void CountryPanel::_place()
     QWidget* parent = parentWidget();
     if (!parent)
         return;
-    // Under the top bar, above the bottom bar, as tall as the content wants.
+    // Under the top bar, above the bottom bar, as tall as the current tab wants.
     const int available = std::max(240, parent->height() - TOP - 110);
-    setGeometry(LEFT, TOP, width(), std::min(available, PREFERRED_HEIGHT));
+    int page = 9999; // the charts take what there is
+    if (auto* area = qobject_cast<QScrollArea*>(_tabs->currentWidget()); area && area->widget())
+        page = area->widget()->sizeHint().height() + 4;
+    const int bar = _tabs->tabBar()->sizeHint().height();
+    _tabs->setMinimumHeight(0);
+    _tabs->setMaximumHeight(QWIDGETSIZE_MAX);
+    layout()->activate();
+    const int chrome = std::max(0, layout()->sizeHint().height() - _tabs->sizeHint().height());
+    const int tabs = std::clamp(bar + page, 120, std::max(120, available - chrome));
+    _tabs->setFixedHeight(tabs);
+    setGeometry(LEFT, TOP, width(), std::min(available, chrome + tabs));
 }
 
 bool CountryPanel::eventFilter(QObject* watched, QEvent* event)

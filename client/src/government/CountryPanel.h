@@ -32,8 +32,6 @@ public:
     static constexpr int TOP = 70;
     static constexpr int MIN_WIDTH = 372;
     static constexpr int BANNER_HEIGHT = 84;
-    // Tall enough for the longest tab of the first three without scrolling.
-    static constexpr int PREFERRED_HEIGHT = 640;
     static inline const QString HISTORY_TAB = QStringLiteral("Verlauf");
     static inline const QString NO_DATA = QStringLiteral("keine Daten");
 
