@@ -157,6 +157,26 @@ void BM_SnapshotAtWar(benchmark::State& state)
 }
 BENCHMARK(BM_SnapshotAtWar)->Unit(benchmark::kMillisecond);
 
+// The detail of one country (relations with every other, trade partners),
+// built once a second for each country a client follows.
+void BM_CountryDetailAtWar(benchmark::State& state)
+{
+    auto w = world_at_war();
+    for (int d = 0; d < 5; ++d)
+        w->step_day();
+    const CountryState& c = *w->country(QStringLiteral("DEU"));
+    QElapsedTimer t;
+    t.start();
+    for (auto _ : state) {
+        const QByteArray frame = Envelope{QStringLiteral("country_economy"), 0, WorldMessages::country_economy(*w, c)}.encode();
+        benchmark::DoNotOptimize(frame.data());
+    }
+    const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6 / std::max<qint64>(1, state.iterations());
+    // 200 clients that follow 200 different countries, once a second.
+    state.counters["ms_for_200_countries"] = 200 * ms;
+}
+BENCHMARK(BM_CountryDetailAtWar)->Unit(benchmark::kMillisecond);
+
 // Argument: provinces still ahead of each marching unit (20 is a long march,
 // 200 the worst case).
 void BM_Snapshot(benchmark::State& state)

@@ -75,7 +75,8 @@ double opinion(const World& w, const QString& of, const QString& about)
                 orgs += org_weight(d.orgs()[i].kind);
         v += std::min(orgs, 45.0);
     }
-    for (const Treaty& t : d.treaties()) {
+    for (int i : d.treaties_of(of)) {
+        const Treaty& t = d.treaties()[i];
         if (!t.between(of, about))
             continue;
         if (t.kind == QLatin1String("defense_pact"))
@@ -94,12 +95,12 @@ double opinion(const World& w, const QString& of, const QString& about)
     if (d.un_sanctioned().contains(about))
         v -= 10;
     const Wars& wars = w.wars();
-    if (wars.enemies(of, about))
-        v -= 90;
     for (const War& war : wars.wars()) {
         const int s = war.side(of);
-        if (s != 0 && war.side(about) == s)
-            v += 15;
+        if (s == 0)
+            continue;
+        const int t = war.side(about);
+        v += t == -s ? -90.0 : t == s ? 15.0 : 0.0;
     }
     for (auto it = wars.occupied().begin(); it != wars.occupied().end(); ++it)
         if (it.value() == about && wars.owner(w.geo(), it.key()) == of) {

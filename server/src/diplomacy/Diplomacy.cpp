@@ -63,6 +63,7 @@ void Diplomacy::init_start(const StaticWorld& geo)
     }
     _rebuild_masks();
     _treaties.clear();
+    _treaty_index.clear();
     _next_treaty = 1;
     for (const TreatyRow& r : start_diplomacy::treaties()) {
         const QString a = QString::fromLatin1(r.a), b = QString::fromLatin1(r.b);
@@ -158,6 +159,22 @@ bool Diplomacy::share_alliance(const QString& a, const QString& b) const
     return false;
 }
 
+void Diplomacy::_index_treaties()
+{
+    _treaty_index.clear();
+    for (int i = 0; i < _treaties.size(); ++i) {
+        _treaty_index[_treaties[i].a].push_back(i);
+        _treaty_index[_treaties[i].b].push_back(i);
+    }
+}
+
+const QVector<int>& Diplomacy::treaties_of(const QString& code) const
+{
+    static const QVector<int> none;
+    auto it = _treaty_index.constFind(code);
+    return it == _treaty_index.constEnd() ? none : it.value();
+}
+
 const Treaty* Diplomacy::treaty(qint64 id) const
 {
     for (const Treaty& t : _treaties)
@@ -168,16 +185,16 @@ const Treaty* Diplomacy::treaty(qint64 id) const
 
 const Treaty* Diplomacy::treaty_between(const QString& a, const QString& b, const QString& kind) const
 {
-    for (const Treaty& t : _treaties)
-        if (t.kind == kind && t.between(a, b))
-            return &t;
+    for (int i : treaties_of(a))
+        if (_treaties[i].kind == kind && _treaties[i].between(a, b))
+            return &_treaties[i];
     return nullptr;
 }
 
 bool Diplomacy::any_treaty(const QString& a, const QString& b) const
 {
-    for (const Treaty& t : _treaties)
-        if (t.between(a, b))
+    for (int i : treaties_of(a))
+        if (_treaties[i].between(a, b))
             return true;
     return false;
 }
@@ -192,6 +209,7 @@ qint64 Diplomacy::add_treaty(const QString& kind, const QString& a, const QStrin
     t.aid_pct_gdp = kind == QLatin1String("economic_aid") ? aid_pct_gdp : 0.0;
     t.since_day = day;
     _treaties.push_back(t);
+    _index_treaties();
     return t.id;
 }
 
@@ -200,6 +218,7 @@ bool Diplomacy::remove_treaty(qint64 id)
     for (int i = 0; i < _treaties.size(); ++i)
         if (_treaties[i].id == id) {
             _treaties.removeAt(i);
+            _index_treaties();
             return true;
         }
     return false;
@@ -215,9 +234,9 @@ bool Diplomacy::allied(const QString& a, const QString& b) const
 QStringList Diplomacy::allies_of(const QString& code) const
 {
     QSet<QString> out;
-    for (const Treaty& t : _treaties)
-        if (t.kind == QLatin1String("defense_pact") && (t.a == code || t.b == code))
-            out.insert(t.other(code));
+    for (int i : treaties_of(code))
+        if (_treaties[i].kind == QLatin1String("defense_pact"))
+            out.insert(_treaties[i].other(code));
     const quint32 mask = membership_mask(code);
     for (int i = 0; i < _orgs.size() && i < 32; ++i)
         if ((mask & (1u << i)) && _orgs[i].kind == QLatin1String("alliance"))
@@ -447,6 +466,7 @@ void Diplomacy::load_save_json(const QJsonObject& o, const StaticWorld& geo)
         max_id = std::max(max_id, t.id);
         _treaties.push_back(t);
     }
+    _index_treaties();
     _next_treaty = std::max<qint64>(max_id + 1, json::integer(o, QLatin1StringView("next_treaty"), 1));
     _sanctions.clear();
     for (const QJsonValue& v : json::arr(o, QLatin1StringView("sanctions"))) {

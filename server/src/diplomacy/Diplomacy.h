@@ -68,6 +68,8 @@ public:
 
     // Treaties
     const QVector<Treaty>& treaties() const { return _treaties; }
+    // Positions in treaties() of the treaties a country is party to.
+    const QVector<int>& treaties_of(const QString& code) const;
     const Treaty* treaty(qint64 id) const;
     const Treaty* treaty_between(const QString& a, const QString& b, const QString& kind) const;
     bool any_treaty(const QString& a, const QString& b) const;
@@ -119,10 +121,12 @@ public:
 
 private:
     void _rebuild_masks();
+    void _index_treaties();
 
     QVector<Organisation> _orgs;
     QHash<QString, quint32> _masks;
     QVector<Treaty> _treaties;
+    QHash<QString, QVector<int>> _treaty_index;
     qint64 _next_treaty = 1;
     QSet<QString> _sanctions;            // "A>B"
     QSet<QString> _un_sanctioned;

@@ -463,25 +463,24 @@ QJsonObject Market::partners_json(const StaticWorld& geo, const QVector<CountryS
     QHash<QString, double> buyers, suppliers;
     if (has(country)) {
         const QString& me = countries[country].code;
+        QVector<char> open(countries.size(), 0);
+        for (int j = 0; j < countries.size(); ++j)
+            open[j] = j != country && countries[j].simulated && !dip.sanctioned_either(me, countries[j].code) &&
+                      !wars.enemies(me, countries[j].code);
         for (int g = 0; g < GOOD_COUNT; ++g) {
             const double price = GOODS[g].usd_per_unit * _price[g];
             const Resource& mine = _res[country][g];
             double pool_in = 0, pool_out = 0;
             for (int j = 0; j < countries.size(); ++j) {
-                if (j == country || !countries[j].simulated)
-                    continue;
-                const QString& other = countries[j].code;
-                if (dip.sanctioned_either(me, other) || wars.enemies(me, other))
+                if (!open[j])
                     continue;
                 pool_in += _res[j][g].imports;
                 pool_out += _res[j][g].exports;
             }
             for (int j = 0; j < countries.size(); ++j) {
-                if (j == country || !countries[j].simulated)
+                if (!open[j])
                     continue;
                 const QString& other = countries[j].code;
-                if (dip.sanctioned_either(me, other) || wars.enemies(me, other))
-                    continue;
                 if (mine.exports > 0 && pool_in > 0)
                     buyers[other] += mine.exports * _res[j][g].imports / pool_in * price;
                 if (mine.imports > 0 && pool_out > 0)
