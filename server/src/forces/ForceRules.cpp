@@ -1,12 +1,12 @@
 #include "ForceRules.h"
 
 #include "BuildingTypes.h"
+#include "Laws.h"
 #include "TechTree.h"
 #include "UnitTypes.h"
 #include "World.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -95,6 +95,11 @@ QString ForceRules::recruit(World& w, CountryState& c, const QString& type, qint
     }
     if (node < 0)
         return QStringLiteral("no_base");
+    // General conscription trains faster, a professional army slower.
+    const CountryProgramme& prog = w.programmes().countries[ci];
+    const int conscription = Laws::index_of(QStringLiteral("conscription"));
+    if (conscription >= 0 && conscription < prog.laws.size())
+        training *= prog.laws[conscription] == 2 ? 0.75 : prog.laws[conscription] == 0 ? 1.2 : 1.0;
     if (upkeep_usd(w, c.code) + t->cost_usd > available_usd(c) * (1.0 + 1e-9))
         return QStringLiteral("budget");
     Unit u;

@@ -161,7 +161,8 @@ TEST_F(ArmedForcesTest, UnitsAreRaisedAtBasesWithinTheBudgetAndDisbanded)
     const QJsonObject unit = list[0].toObject();
     EXPECT_EQ(unit.value("status"), "training");
     EXPECT_EQ(unit.value("node").toInt(), thuringia);
-    EXPECT_EQ(unit.value("training_days_left").toInt(), 45);
+    // 60 days, a quarter less at the base, a fifth more for a professional army.
+    EXPECT_EQ(unit.value("training_days_left").toInt(), 54);
     EXPECT_EQ(unit.value("country"), "DEU");
     const auto detail = client.wait_for("country_economy", 10000, from);
     ASSERT_TRUE(detail);

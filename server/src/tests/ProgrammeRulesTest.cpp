@@ -171,6 +171,43 @@ TEST_F(ProgrammeRulesTest, AFinishedMineRaisesTheCountrysProduction)
     EXPECT_GT(world->market().resource(di, coal).production, before);
 }
 
+TEST_F(ProgrammeRulesTest, ForeignTroopsAtAndInsideTheBorderAlertItsGovernment)
+{
+    world->country("POL")->owner_account = 3;
+    world->step_day();
+    // Six Russian units next to Poland, then one inside.
+    const int poland = geo->nearest_province("POL", 52.2, 21.0);
+    int beside = -1;
+    for (int p : geo->provinces_of("POL"))
+        for (int nb : geo->nodes[p].neighbors)
+            if (!geo->nodes[nb].sea && geo->nodes[nb].country != "POL" && beside < 0)
+                beside = nb;
+    ASSERT_GE(beside, 0);
+    QVector<qint64> russians;
+    for (auto& [id, u] : world->units())
+        if (u.country == "RUS" && u.type == "infantry" && russians.size() < 7)
+            russians.push_back(id);
+    ASSERT_EQ(russians.size(), 7);
+    auto kinds = [&]() {
+        QStringList k;
+        for (const Alert& a : world->step_day().armed.alerts)
+            if (a.country == "POL")
+                k << a.event.kind;
+        return k;
+    };
+    for (int i = 0; i < 6; ++i)
+        world->unit(russians[i])->node = beside;
+    EXPECT_TRUE(kinds().contains("buildup"));
+    EXPECT_FALSE(kinds().contains("buildup"));   // once per crossing
+    world->unit(russians[6])->node = poland;
+    const QStringList inside = kinds();
+    EXPECT_TRUE(inside.contains("border"));
+    // The reconnaissance list of its detail names marching foreigners it sees.
+    world->unit(russians[0])->path = {poland};
+    world->step_day();
+    EXPECT_FALSE(world->programmes().reports.value("POL").isEmpty());
+}
+
 TEST_F(ProgrammeRulesTest, ASaveKeepsEveryProgramme)
 {
     CountryState& usa = *world->country("USA");
