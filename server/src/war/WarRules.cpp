@@ -45,7 +45,10 @@ void send_home(World& w, const QStringList& side, DayResult& out)
         const QString holder = w.wars().holder(geo, u.node);
         if (holder == u.country || w.has_access(u.country, holder))
             continue;
-        const StaticCountry& sc = geo.countries[geo.country_index(u.country)];
+        const int ci = geo.country_index(u.country);
+        if (ci < 0)
+            continue;
+        const StaticCountry& sc = geo.countries[ci];
         const int home = geo.nearest_province(u.country, sc.capital_lat, sc.capital_lon);
         if (home < 0)
             continue;
