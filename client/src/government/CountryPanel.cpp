@@ -352,7 +352,7 @@ void CountryPanel::_build()
 {
     PanelLook::card(this);
     setMinimumWidth(MIN_WIDTH);
-    setFixedWidth(392);
+    setFixedWidth(412);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 10);
     layout->setSpacing(6);
@@ -467,6 +467,8 @@ QWidget* CountryPanel::_build_tab(const Tab& tab, bool with_icons, std::vector<C
         QWidget* caption_cell = nullptr;
         c.caption = new QLabel(tab.rows[r].caption);
         PanelLook::text(c.caption, UiTheme::LABEL_TEXT, 12);
+        // Long captions wrap, so that the values keep their column inside the card.
+        c.caption->setWordWrap(true);
         if (with_icons) {
             caption_cell = new QWidget;
             auto* h = new QHBoxLayout(caption_cell);

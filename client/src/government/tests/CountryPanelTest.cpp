@@ -8,7 +8,9 @@
 #include "TestSupport.h"
 #include "WorldData.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPushButton>
@@ -93,6 +95,14 @@ TEST_F(CountryPanelTest, StartDataRowsCarryClassYearAndSource)
     EXPECT_EQ(inflation.symbol, "–");
     EXPECT_EQ(inflation.value, "keine Daten");
     EXPECT_EQ(row("Politik", "Staatsoberhaupt").value, "Frank-Walter Steinmeier");
+    // Every value lies inside the visible width of its tab, also beside the longest captions.
+    panel->show_tab("Politik");
+    QApplication::processEvents();
+    for (QLabel* label : panel->findChildren<QLabel*>())
+        if (label->isVisible() && label->text() == "keine Daten" && label->parentWidget()) {
+            const QWidget* viewport = label->parentWidget()->parentWidget();
+            EXPECT_LE(label->mapTo(viewport, QPoint(label->width(), 0)).x(), viewport->width());
+        }
     // Offline: no live rows, no day, no actions.
     EXPECT_EQ(row("Haushalt", "Einkommensteuer").value, "keine Daten");
     EXPECT_EQ(panel->footer_text(),
