@@ -496,6 +496,14 @@ void GameScene::_create_force_layers()
     _unit_layer->setup(_provinces.get());
     _unit_layer->rebuild();
     _unit_layer->refresh_war();
+    // The models' own light, turned with the camera; it reaches only the model layer.
+    auto* model_light = _camera->add_child(std::make_unique<DirectionalLight>());
+    model_light->setObjectName(QStringLiteral("ModelLight"));
+    model_light->set_light_mask(UnitModels::MODEL_LAYER);
+    model_light->set_energy(1.25f);
+    model_light->set_transform(QMatrix4x4(QQuaternion::fromEulerAngles(-30.0f, 20.0f, 0.0f).toRotationMatrix()));
+    _unit_models = _globe->add_child(std::make_unique<UnitModels>(*_state));
+    _unit_models->unit_layer = _unit_layer;
     UnitLayer* layer = _unit_layer;
     connect(_state, &GameState::player_country_changed, this, [layer](const QString&) { layer->rebuild(); });
     connect(_state, &GameState::units_updated, this, [layer](const QList<qint64>&) { layer->rebuild(); });
@@ -583,8 +591,10 @@ void GameScene::_process(double frame_time_s)
     if (_overlays)
         _overlays->set_altitude(altitude);
     _globe->set_clouds_near(altitude < CLOUDS_HIDDEN_BELOW_KM);
-    if (_unit_layer)
+    if (_unit_layer) {
         _unit_layer->set_altitude(altitude);
+        _unit_models->set_view(_camera, altitude);
+    }
     const double t = std::clamp(altitude / 6000.0, 0.0, 1.0);
     _globe->set_night_intensity(0.12 + (4.0 - 0.12) * std::pow(t, 1.5));
 }
