@@ -533,6 +533,13 @@ void GameScene::_apply_graphics()
 void GameScene::apply_settings()
 {
     _globe->set_show_clouds(GameSettings::boolean(QStringLiteral("clouds"), true));
+    if (MapModes::color_scheme() != GameSettings::integer(QStringLiteral("color_scheme"))) {
+        MapModes::set_color_scheme(GameSettings::integer(QStringLiteral("color_scheme")));
+        _map->refresh_map_palette();
+        _minimap->refresh_legend();
+        if (_country_map)
+            _map->set_map_mode(_map->map_mode()); // the legends name the scheme's colours
+    }
     // A changed quality reaches the running view (multisampling, render scale).
     _view->set_quality(GameSettings::msaa_samples(), GameSettings::render_scale());
 }

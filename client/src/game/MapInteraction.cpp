@@ -265,7 +265,7 @@ void MapInteraction::refresh_map_palette()
 
 QString MapInteraction::legend_text() const
 {
-    QString legend = MapModes::MODE_NAMES[size_t(_map_mode)];
+    QString legend = MapModes::mode_name(_map_mode);
     if (MapModes::is_data_mode(_map_mode) && _scene.state().economy().isEmpty())
         legend += QStringLiteral(" – Startdaten");
     return legend;

@@ -25,9 +25,25 @@ const std::array<QString, MapModes::MODE_COUNT> MapModes::MODE_NAMES{
     QStringLiteral("Satellit"),
 };
 
+const std::array<MapModes::Scheme, MapModes::SCHEME_COUNT> MapModes::SCHEMES{{
+    {LOW_COLOR, MID_COLOR, HIGH_COLOR, SELF_COLOR, BLOC_COLORS, "rot", "gelb", "grün", "blau"},
+    // Okabe–Ito vermillion, yellow, blue and reddish purple; own yellow, ally blue, enemy vermillion.
+    {{0.835, 0.369, 0.0, 1.0},
+     {0.941, 0.894, 0.259, 1.0},
+     {0.0, 0.447, 0.698, 1.0},
+     {0.8, 0.475, 0.655, 1.0},
+     {{{0.941, 0.894, 0.259, 0.75}, {0.0, 0.447, 0.698, 0.78}, {0.48, 0.5, 0.54, 0.0}, {0.835, 0.369, 0.0, 0.72}}},
+     "orange",
+     "gelb",
+     "blau",
+     "violett"},
+}};
+
 namespace {
 
 using Rgba = MapModes::Rgba;
+
+int g_scheme = MapModes::STANDARD_SCHEME;
 
 Rgba blend(const Rgba& a, const Rgba& b, double t)
 {
@@ -39,8 +55,8 @@ Rgba blend(const Rgba& a, const Rgba& b, double t)
 Rgba two_sided(double v, double pos_full, double neg_full)
 {
     if (v >= 0.0)
-        return blend(MapModes::NEUTRAL_COLOR, MapModes::HIGH_COLOR, v / pos_full);
-    return blend(MapModes::NEUTRAL_COLOR, MapModes::LOW_COLOR, -v / neg_full);
+        return blend(MapModes::NEUTRAL_COLOR, MapModes::scheme().high, v / pos_full);
+    return blend(MapModes::NEUTRAL_COLOR, MapModes::scheme().low, -v / neg_full);
 }
 
 const Rgba& slot_color(int map_color)
@@ -74,9 +90,10 @@ bool MapModes::is_data_mode(int mode) { return mode >= GDP_PER_CAPITA && mode <=
 MapModes::Rgba MapModes::ramp(double t)
 {
     t = std::clamp(t, 0.0, 1.0);
+    const Scheme& s = scheme();
     if (t < 0.5)
-        return blend(LOW_COLOR, MID_COLOR, 2.0 * t);
-    return blend(MID_COLOR, HIGH_COLOR, 2.0 * (t - 0.5));
+        return blend(s.low, s.mid, 2.0 * t);
+    return blend(s.mid, s.high, 2.0 * (t - 0.5));
 }
 
 MapModes::Rgba MapModes::color_for(int mode, const QJsonValue& value, int map_color)
@@ -87,7 +104,7 @@ MapModes::Rgba MapModes::color_for(int mode, const QJsonValue& value, int map_co
     case POLITICAL:
         if (has_number) {
             const double bloc = std::clamp(std::trunc(v), 0.0, 3.0);
-            return BLOC_COLORS[static_cast<size_t>(bloc)];
+            return bloc_colors()[static_cast<size_t>(bloc)];
         } else {
             Rgba c = slot_color(map_color);
             c.a = POLITICAL_UNTINTED_ALPHA;
@@ -111,7 +128,7 @@ MapModes::Rgba MapModes::color_for(int mode, const QJsonValue& value, int map_co
         return has_number ? ramp(v / 100.0) : NO_DATA_COLOR;
     case RELATIONS:
         if (value.isString() && value.toString() == QLatin1String(SELF_VALUE))
-            return SELF_COLOR;
+            return scheme().self;
         return has_number ? ramp((v + 100.0) / 200.0) : NO_DATA_COLOR;
     default:
         return NO_DATA_COLOR;
@@ -158,3 +175,54 @@ QImage MapModes::build_palette(const CountryMap& country_map, int mode, const Va
 }
 
 QColor MapModes::to_qcolor(const Rgba& c) { return QColor::fromRgbF(c.r, c.g, c.b, c.a); }
+
+void MapModes::set_color_scheme(int scheme)
+{
+    g_scheme = scheme >= 0 && scheme < SCHEME_COUNT ? scheme : STANDARD_SCHEME;
+}
+
+int MapModes::color_scheme() { return g_scheme; }
+
+const MapModes::Scheme& MapModes::scheme() { return SCHEMES[size_t(g_scheme)]; }
+
+const std::array<MapModes::Rgba, 4>& MapModes::bloc_colors() { return scheme().blocs; }
+
+QColor MapModes::relation_color(int relation)
+{
+    Rgba c = bloc_colors()[size_t(std::clamp(relation, 0, 3))];
+    c.a = 1.0;
+    return to_qcolor(c);
+}
+
+QString MapModes::mode_name(int mode)
+{
+    if (mode < 0 || mode >= MODE_COUNT)
+        return {};
+    QString name = MODE_NAMES[size_t(mode)];
+    const Scheme& s = scheme();
+    if (&s == &SCHEMES[STANDARD_SCHEME])
+        return name;
+    // Whole colour words of the standard legends, in a pass that never re-reads a replacement.
+    const Scheme& standard = SCHEMES[STANDARD_SCHEME];
+    const std::pair<const char*, const char*> words[] = {
+        {standard.low_word, s.low_word}, {standard.high_word, s.high_word}, {standard.self_word, s.self_word}};
+    QString out;
+    qsizetype i = 0;
+    while (i < name.size()) {
+        bool replaced = false;
+        for (const auto& [from, to] : words) {
+            const QString f = QString::fromUtf8(from);
+            const bool starts_word = i == 0 || !name.at(i - 1).isLetter();
+            const qsizetype end = i + f.size();
+            if (starts_word && name.mid(i, f.size()) == f && (end >= name.size() || !name.at(end).isLetter())) {
+                out += QString::fromUtf8(to);
+                i = end;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            out += name.at(i++);
+    }
+    return out;
+}

@@ -70,6 +70,32 @@ public:
     }};
     static constexpr double POLITICAL_UNTINTED_ALPHA = 0.14;
 
+    // Colour schemes (the setting "color_scheme"): the standard one, and one
+    // whose ramps and relation colours deuteranopes and protanopes tell
+    // apart. The safe colours are those of the Okabe–Ito palette (Okabe and
+    // Ito, "Color Universal Design", 2008): vermillion, yellow and blue in
+    // place of red, yellow and green; reddish purple for the country itself.
+    enum ColorScheme { STANDARD_SCHEME = 0, RED_GREEN_SAFE_SCHEME = 1 };
+    static constexpr int SCHEME_COUNT = 2;
+    struct Scheme {
+        Rgba low, mid, high, self;
+        std::array<Rgba, 4> blocs; // own, ally, neutral, enemy
+        // How the legends name low, middle, high and the country itself.
+        const char *low_word, *mid_word, *high_word, *self_word;
+    };
+    static const std::array<Scheme, SCHEME_COUNT> SCHEMES;
+    // Out-of-range values give the standard scheme.
+    static void set_color_scheme(int scheme);
+    static int color_scheme();
+    static const Scheme& scheme();
+    // The bloc colours of the current scheme (political mode, minimap legend).
+    static const std::array<Rgba, 4>& bloc_colors();
+    // Opaque colour of a relation code (0 own, 1 ally, 2 other, 3 enemy) in
+    // the current scheme, for everything drawn by relation on the globe.
+    static QColor relation_color(int relation);
+    // The mode's legend with the current scheme's colour words.
+    static QString mode_name(int mode);
+
     static double overlay_strength(int mode, bool has_day_texture);
     static int next_mode(int mode);
     static bool is_data_mode(int mode);
@@ -79,7 +105,7 @@ public:
     // `map_color` is the record's slot (anything outside 1..9 is clamped,
     // 0 or missing counts as 1).
     static Rgba color_for(int mode, const QJsonValue& value, int map_color);
-    // The ramp red -> yellow -> green over t in 0..1.
+    // The ramp low -> middle -> high colour (red, yellow, green in the standard scheme) over t in 0..1.
     static Rgba ramp(double t);
 
     // A palette of country_map.size() texels by one row (at least one), RGBA

@@ -117,7 +117,7 @@ void Minimap::_build()
 void Minimap::refresh_legend()
 {
     for (int i = 0; i < _swatches.size(); ++i) {
-        QColor c = MapModes::to_qcolor(MapModes::BLOC_COLORS[size_t(i)]);
+        QColor c = MapModes::to_qcolor(MapModes::bloc_colors()[size_t(i)]);
         c.setAlphaF(1.0f); // the swatch shows the colour at full strength
         static_cast<Swatch*>(_swatches[i])->set_color(c);
     }

@@ -53,6 +53,7 @@ const QHash<QString, Rule>& rules()
         {QStringLiteral("auto_pause"), {Kind::Bool}},
         {QStringLiteral("autosave_minutes"), {Kind::Int, 1.0, 10.0}},
         {QStringLiteral("fresh_start"), {Kind::Bool}},
+        {QStringLiteral("color_scheme"), {Kind::Int, 0.0, 1.0}},
     };
     return table;
 }

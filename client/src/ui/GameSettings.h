@@ -51,6 +51,7 @@ public:
         {QStringLiteral("auto_pause"), true},
         {QStringLiteral("autosave_minutes"), 1},
         {QStringLiteral("fresh_start"), true},
+        {QStringLiteral("color_scheme"), 0},
     };
 
     static inline const QStringList WINDOW_MODES{QStringLiteral("Vollbild"), QStringLiteral("Randlos"),
@@ -62,6 +63,9 @@ public:
     // Each label shows one sample date in its format.
     static inline const QStringList DATE_FORMATS{QStringLiteral("12. Mär 2028"), QStringLiteral("12.03.2028"),
                                                  QStringLiteral("2028-03-12")};
+    // "Farbschema": the map's colours as they are, or safe for red-green colour blindness.
+    static inline const QString COLOR_SCHEME_LABEL = QStringLiteral("Farbschema");
+    static inline const QStringList COLOR_SCHEMES{QStringLiteral("Standard"), QStringLiteral("Rot-Grün-sicher")};
     // Autosave intervals in minutes.
     static constexpr std::array<int, 4> AUTOSAVES{1, 2, 5, 10};
 

@@ -485,3 +485,23 @@ TEST_F(GameSceneTest, TheMinimapFollowsTheModeAndAClickOnItTurnsTheCamera)
     EXPECT_NEAR(minimap->view_center().x(), lat, 1e-3);
     EXPECT_NEAR(minimap->view_center().y(), lon, 1e-3);
 }
+
+TEST_F(GameSceneTest, TheRedGreenSafeSchemeRecoloursGlobeMinimapAndLegends)
+{
+    open_scene();
+    emit scene->game_hud()->map_mode_requested(MapModes::GROWTH);
+    QWidget* area = scene->minimap()->map_widget();
+    area->grab();
+    const QImage standard = scene->minimap()->map_image();
+    GameSettings::values().insert(QStringLiteral("color_scheme"), 1);
+    scene->apply_settings();
+    EXPECT_EQ(MapModes::color_scheme(), int(MapModes::RED_GREEN_SAFE_SCHEME));
+    area->grab();
+    EXPECT_NE(scene->minimap()->map_image(), standard);
+    EXPECT_TRUE(scene->map()->legend_text().contains(QStringLiteral("orange −5 %")));
+    GameSettings::values().insert(QStringLiteral("color_scheme"), 0);
+    scene->apply_settings();
+    EXPECT_EQ(MapModes::color_scheme(), int(MapModes::STANDARD_SCHEME));
+    area->grab();
+    EXPECT_EQ(scene->minimap()->map_image(), standard);
+}
