@@ -4,13 +4,23 @@
 #include "FlagLayer.h"
 #include "GeoMath.h"
 #include "Globe.h"
+#include "MeshNode.h"
 #include "PlacementGhost.h"
+#include "UnitModels.h"
 #include "UnitOrders.h"
 
 GlobeOverlays::GlobeOverlays(GameState& state, Globe& globe, const CountryMap& map, const ProvinceData& provinces)
 {
     _deposits = globe.add_child(std::make_unique<DepositLayer>(state));
     _ghost = globe.add_child(std::make_unique<PlacementGhost>());
+    _ghost->model_factory = [](const QString& type) {
+        std::unique_ptr<RenderNode> model = UnitModels::build_building(type);
+        if (model)
+            UnitModels::mark(model.get()); // lit by the model light like the units
+        return model;
+    };
+    // The ghost's own ring belongs to the default and the model layers.
+    _ghost->ring()->set_layers(1u | UnitModels::MODEL_LAYER);
     _flags = globe.add_child(std::make_unique<FlagLayer>(state));
     _flags->map = &map;
     _flags->provinces = &provinces;

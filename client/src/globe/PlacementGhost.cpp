@@ -25,13 +25,12 @@ MeshNode* PlacementGhost::_make_ring(const QColor& color)
     material->transparent = true;
     material->depth_write = false;
     material->cull = Material::Cull::None;
-    material->render_priority = 6;
+    material->render_priority = 9; // over the translucent parts of the models (their ground shadow)
     return add_child(std::make_unique<MeshNode>(_torus, material));
 }
 
-std::unique_ptr<RenderNode> PlacementGhost::build_model(const QString& type)
+std::unique_ptr<RenderNode> PlacementGhost::placeholder_model(const QString& type)
 {
-    // A plain hall with a tower until the unit models give every building type its own shape.
     auto model = std::make_unique<RenderNode>();
     model->setObjectName(QStringLiteral("Model:") + type);
     auto body = Material::lit(QColor::fromRgbF(0.78f, 0.8f, 0.84f));
@@ -83,7 +82,10 @@ void PlacementGhost::set_building(const QString& type)
         _model = nullptr;
     }
     if (!type.isEmpty()) {
-        _model = add_child(build_model(type));
+        std::unique_ptr<RenderNode> model = model_factory ? model_factory(type) : nullptr;
+        if (!model)
+            model = placeholder_model(type);
+        _model = add_child(std::move(model));
         _model->set_visible(false);
     }
     _ring->set_visible(false);

@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QString>
 #include <QVector3D>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,8 +47,11 @@ public:
     static double size_for(double altitude_km);
     // The surface frame at a point: x east, y out of the globe, z south, scaled and placed.
     static QMatrix4x4 surface_frame(const QVector3D& point, double scale, double lift);
-    // The building's model, with its base at the origin and about one unit across.
-    static std::unique_ptr<RenderNode> build_model(const QString& type);
+    // Makes the model of a building type: base at the origin, about one unit
+    // across. The game scene hands in the unit models' buildings; until then
+    // a plain hall stands in (placeholder_model).
+    std::function<std::unique_ptr<RenderNode>(const QString& type)> model_factory = &PlacementGhost::placeholder_model;
+    static std::unique_ptr<RenderNode> placeholder_model(const QString& type);
 
 private:
     MeshNode* _make_ring(const QColor& color);
