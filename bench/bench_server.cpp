@@ -74,7 +74,7 @@ void BM_SimulateDay(benchmark::State& state)
 // 500 days: every marching unit is still on its way at the end.
 BENCHMARK(BM_SimulateDay)->Unit(benchmark::kMillisecond)->Iterations(500);
 
-// The world at its busiest: every unit five times over (about 5 000), and
+// The world at its busiest: the start units copied until there are 5 000, and
 // nine more wars beside the one in Ukraine, each with its armies at the
 // front; diplomacy, the market and the foreign policy of every ungoverned
 // country run as in any game.
@@ -85,8 +85,11 @@ std::unique_ptr<World> world_at_war()
     qint64 next = 0;
     for (const auto& [id, u] : w->units())
         next = std::max(next, id);
-    for (const auto& [id, u] : w->units())
-        for (int k = 0; k < 4; ++k) {
+    const int start_units = static_cast<int>(w->units().size());
+    for (int k = 0; start_units > 0 && start_units + copies.size() < 5000; ++k)
+        for (const auto& [id, u] : w->units()) {
+            if (start_units + copies.size() >= 5000)
+                break;
             Unit c = u;
             c.id = ++next;
             copies.push_back(c);
@@ -116,6 +119,7 @@ void BM_SimulateDayAtWar(benchmark::State& state)
 {
     auto w = world_at_war();
     const int wars = w->wars().wars().size();
+    const double units_at_start = static_cast<double>(w->units().size());
     QElapsedTimer t;
     t.start();
     for (auto _ : state) {
@@ -126,7 +130,8 @@ void BM_SimulateDayAtWar(benchmark::State& state)
     // The same run measures the plain start world for comparison.
     auto peace = busy_world();
     const double plain = ms_per_day(*peace, 100);
-    state.counters["units"] = static_cast<double>(w->units().size());
+    state.counters["units_at_start"] = units_at_start;
+    state.counters["units_at_end"] = static_cast<double>(w->units().size());
     state.counters["wars"] = wars;
     state.counters["battles"] = w->wars().battles().size();
     state.counters["ms_per_day"] = at_war;
