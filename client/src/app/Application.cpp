@@ -8,11 +8,12 @@
 #include "GameSettings.h"
 #include "GameState.h"
 #include "LocalServer.h"
+#include "MainMenu.h"
 #include "MainWindow.h"
 #include "Net.h"
+#include "SceneRouter.h"
 #include "UiThemeRoot.h"
 
-#include <cstdio>
 
 Application::Application(const QStringList& args, QObject* parent)
     : QObject(parent)
@@ -42,18 +43,22 @@ Application::~Application()
 
 void Application::start()
 {
-    // A development run can skip straight into a new local world.
-    const CommandLine& line = CommandLine::global();
-    if (line.has(QStringLiteral("autostart")) && AppPaths::is_dev_run()) {
-        _local_server->start(LocalServer::new_game_name(), [](const QString& error) {
-            if (!error.isEmpty())
-                std::fprintf(stderr, "veltrion: --autostart: %s\n", qPrintable(error));
+    MainWindow* window = _window.get();
+    // The two scenes open each other through the router; the window destroys
+    // the old scene once the handler that asked for the switch has returned.
+    SceneRouter::set_openers(
+        [window] {
+            auto* menu = new MainMenu;
+            QObject::connect(menu, &MainMenu::game_requested, menu, [] { SceneRouter::open_game(); });
+            window->set_scene(menu);
+            menu->setFocus();
+        },
+        [window] {
+            window->set_scene(new GameScene);
+            window->scene()->setFocus();
         });
-    }
-    // Until the main menu exists the game scene is the first scene.
-    _window->set_scene(new GameScene);
-    GameSettings::apply_window_mode(_window.get());
-    _window->show();
-    _window->scene()->setFocus();
+    SceneRouter::open_menu();
+    GameSettings::apply_window_mode(window);
+    window->show();
     _driver->start();
 }

@@ -64,8 +64,13 @@ bool same_transform(const QMatrix4x4& a, const QMatrix4x4& b)
 template <typename Panel>
 Panel* make_panel(const QString& name, QWidget* parent)
 {
-    auto* panel = new Panel(name, parent);
-    return panel;
+    if constexpr (std::is_constructible_v<Panel, const QString&, QWidget*>) {
+        return new Panel(name, parent);
+    } else {
+        auto* panel = new Panel(parent);
+        panel->setObjectName(name);
+        return panel;
+    }
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "CountrySearch.h"
 #include "EventFeed.h"
 #include "GameHud.h"
+#include "GameMenu.h"
+#include "LoginPanel.h"
 #include "Minimap.h"
 #include "PanelStandIn.h"
 
@@ -17,9 +19,7 @@
 
 using BudgetPanel = PanelStandIn;
 using DiplomacyPanel = PanelStandIn;
-using LoginPanel = PanelStandIn;
 using MilitaryPanel = PanelStandIn;
-using GameMenu = PanelStandIn;
 using StrategicPanel = PanelStandIn;
 using BuildPanel = PanelStandIn;
 using OffersPanel = PanelStandIn;

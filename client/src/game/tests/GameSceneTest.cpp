@@ -181,9 +181,10 @@ TEST_F(GameSceneTest, EscapeClearsTheUnitThenTheCountryThenAsksForTheMenu)
     EXPECT_FALSE(scene->globe()->marker()->is_visible());
     EXPECT_EQ(scene->last_status(), QString());
 
-    key(Qt::Key_Escape); // the game menu is not there yet
-    EXPECT_EQ(scene->last_status(), GameScene::NOT_AVAILABLE);
-    EXPECT_TRUE(scene->debug_hud()->text().contains(QStringLiteral("» Noch nicht verfügbar")));
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(scene->game_menu()->isVisible());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(scene->game_menu()->isVisible());
 }
 
 TEST_F(GameSceneTest, OfflineClockKeysChangeTheDisplayedClockAtOnce)
@@ -263,13 +264,19 @@ TEST_F(GameSceneTest, KeysOfMissingPanelsAndTogglesOfTheGlobe)
     } rows[] = {
         {Qt::Key_B, choose, offline},  {Qt::Key_N, offline, offline}, {Qt::Key_U, choose, missing},
         {Qt::Key_R, choose, missing},  {Qt::Key_H, choose, missing},  {Qt::Key_T, choose, missing},
-        {Qt::Key_G, choose, missing},  {Qt::Key_K, missing, missing},
+        {Qt::Key_G, choose, missing},
     };
     for (const auto& row : rows) {
         scene->status(QString());
         key(row.key);
         EXPECT_EQ(scene->last_status(), row.without_country) << std::hex << row.key;
     }
+    // The account window exists: K opens it without a word on the status line.
+    scene->status(QString());
+    key(Qt::Key_K);
+    EXPECT_TRUE(scene->login_panel()->isVisible());
+    EXPECT_EQ(scene->last_status(), QString());
+    scene->login_panel()->hide();
     state->set_player_country(QStringLiteral("DEU"));
     click(screen_point(48.86, 2.35));
     for (const auto& row : rows) {

@@ -70,9 +70,8 @@ TEST_F(PanelCoordinatorTest, RequestsCheckFirstThenSayAMissingPanelIsNotAvailabl
     } rows[] = {
         {"government", choose, missing}, {"research", choose, missing}, {"space", choose, missing},
         {"strategic", choose, missing},  {"intel", choose, missing},    {"trade", choose, missing},
-        {"military", choose, missing},   {"build", choose, missing},    {"account", missing, missing},
-        {"menu", missing, missing},      {"diplomacy", QStringLiteral("Keine Serververbindung."),
-                                          QStringLiteral("Keine Serververbindung.")},
+        {"military", choose, missing},   {"build", choose, missing},
+        {"diplomacy", QStringLiteral("Keine Serververbindung."), QStringLiteral("Keine Serververbindung.")},
     };
     for (const auto& row : rows) {
         scene->status(QStringLiteral("-"));
@@ -85,6 +84,11 @@ TEST_F(PanelCoordinatorTest, RequestsCheckFirstThenSayAMissingPanelIsNotAvailabl
         panels().on_panel_requested(QString::fromLatin1(row.key));
         EXPECT_EQ(scene->last_status(), row.governing) << row.key;
     }
+    // The account window and the game menu exist: they open.
+    panels().on_panel_requested(QStringLiteral("account"));
+    EXPECT_TRUE(scene->login_panel()->isVisible());
+    panels().on_panel_requested(QStringLiteral("menu"));
+    EXPECT_TRUE(scene->game_menu()->isVisible());
     // Unknown keys do nothing.
     scene->status(QStringLiteral("-"));
     panels().on_panel_requested(QStringLiteral("nonsense"));
