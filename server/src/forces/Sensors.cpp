@@ -88,8 +88,9 @@ Sight Sensors::sight(const World& w, const QString& viewer, const UnitFrame& fra
     std::vector<char>& row = pr.ally_rows[s.viewer_index];
     if (row.empty()) {
         row.assign(w.countries().size(), 0);
-        for (int i = 0; i < w.countries().size(); ++i)
-            row[i] = war_state::allied(w, viewer, w.countries()[i].code) ? 1 : 0;
+        for (const QString& a : war_state::allies_of(w, viewer))
+            if (const int i = w.country_index(a); i >= 0)
+                row[i] = 1;
     }
     s.ally = row;
     // The own territory and what borders on it.

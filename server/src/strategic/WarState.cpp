@@ -13,7 +13,16 @@ bool occupied(const World& w, int node)
 
 bool allied(const World& w, const QString& a, const QString& b)
 {
-    return a != b && w.has_access(a, b) && !at_war(w, a, b);
+    return a != b && w.diplomacy().allied(a, b) && !at_war(w, a, b);
+}
+
+QStringList allies_of(const World& w, const QString& code)
+{
+    QStringList out;
+    for (const QString& c : w.diplomacy().allies_of(code))
+        if (c != code && !at_war(w, code, c))
+            out.push_back(c);
+    return out;
 }
 
 void nuclear_outrage(World& w, const QString& launcher)

@@ -1,6 +1,7 @@
-// Two governments that are not allied on one multiplayer server (a fast
-// clock): the second never learns of the first's units, by no message at all, until its agents in that country see them;
-// then they arrive, and they go again when the agents are withdrawn.
+// Governments on one multiplayer server (a fast clock): one that is not
+// allied never learns of another's units, by no message at all, until its
+// agents in that country see them; then they arrive, and they go again when
+// the agents are withdrawn. An ally sees them from the start.
 #include "ServerHarness.h"
 #include "StaticWorld.h"
 #include "TestSupport.h"
@@ -93,6 +94,11 @@ TEST(VisibilityTest, AForeignGovernmentLearnsNothingOfUnitsItsSensorsDoNotSee)
         for (const QJsonValue& id : m.payload.value("removed").toArray())
             EXPECT_FALSE(polish.contains(static_cast<qint64>(id.toDouble())));
     }
+
+    // An ally far away sees them all at once.
+    TestClient portugal;
+    ASSERT_TRUE(governs(portugal, server.url(), "Lissabon_1", "PRT"));
+    EXPECT_TRUE(testsupport::wait_until([&]() { return units_in(portugal, "POL").size() >= polish.size(); }, 5000));
 
     // Agents in Poland: once the network works, the Polish units arrive.
     ASSERT_EQ(argentina.command("spy_start", {{"country", "ARG"}, {"target", "POL"}}), "");
