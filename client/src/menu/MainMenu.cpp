@@ -15,12 +15,15 @@
 #include "MenuBackdrop.h"
 #include "MenuGlobeView.h"
 #include "Net.h"
+#include "NewsFeed.h"
 #include "RenderView.h"
 #include "SaveSummary.h"
+#include "ServerStatus.h"
 #include "SettingsPanel.h"
 #include "TexturePreloader.h"
 #include "UiTheme.h"
 #include "UiThemeRoot.h"
+#include "UpdateInstaller.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -235,15 +238,6 @@ private:
     double _time = 0.0;
 };
 
-// Until the theme's music player exists the menu stays silent.
-template <typename Root>
-void play_menu_music(Root* root)
-{
-    if constexpr (requires { root->play_music(QString()); })
-        if (root)
-            root->play_music(QStringLiteral("menu"));
-}
-
 } // namespace
 
 const std::vector<MainMenu::NavEntry>& MainMenu::NAV()
@@ -311,7 +305,8 @@ MainMenu::MainMenu(Net* net, GameState* state, LocalServer* server, QWidget* par
     if (_server->is_running())
         _server->stop();
     // 3: music.
-    play_menu_music(UiThemeRoot::instance());
+    if (UiThemeRoot* root = UiThemeRoot::instance())
+        root->play_music(QStringLiteral("menu"));
     // 4 and 5: build, show "home", fade in.
     _build();
     select(QStringLiteral("home"));
@@ -334,7 +329,7 @@ void MainMenu::_build()
     _globe = new MenuGlobeView(this);
     _backdrop = new MenuBackdrop(this);
 
-    _version = text_label(QStringLiteral("v%1 (Beta)").arg(QLatin1String(VERSION)), 13,
+    _version = text_label(QStringLiteral("v%1 (Beta)").arg(VERSION), 13,
                           QColor::fromRgbF(0.6f, 0.72f, 0.85f));
     _version->setParent(this);
     _version->setWordWrap(false);
@@ -344,9 +339,19 @@ void MainMenu::_build()
     _top_right = new QWidget(this);
     auto* tr = new QHBoxLayout(_top_right);
     tr->setContentsMargins(0, 0, 0, 0);
-    _server_status = text_label(QString(), 13);
+    _server_status = text_label(ServerStatus::CHECKING_TEXT, 13);
     _server_status->setWordWrap(false);
     tr->addWidget(_server_status);
+    _status_check = new ServerStatus(QString(), this);
+    connect(_status_check, &ServerStatus::changed, this, [this](const QString& text, const QColor& color) {
+        _server_status->setText(text);
+        QPalette p = _server_status->palette();
+        p.setColor(QPalette::WindowText, color);
+        _server_status->setPalette(p);
+        _top_right->adjustSize();
+        _layout();
+    });
+    _status_check->check();
     QPushButton* gear = GameHudBuilders::_icon_button(QStringLiteral("settings"), QStringLiteral("Einstellungen"));
     connect(gear, &QPushButton::clicked, this, &MainMenu::open_settings);
     tr->addWidget(gear);
@@ -420,11 +425,49 @@ QWidget* MainMenu::_build_news()
     auto* head = new QHBoxLayout;
     head->addWidget(GameHudBuilders::_icon(QStringLiteral("news"), 18, UiTheme::GOLD));
     head->addWidget(UiTheme::section(QStringLiteral("Aktuelle Neuigkeiten")), 1);
+    auto* previous = new QPushButton(QStringLiteral("‹"), news_panel);
+    auto* next = new QPushButton(QStringLiteral("›"), news_panel);
+    for (QPushButton* b : {previous, next}) {
+        b->setFixedSize(30, 26);
+        b->setFocusPolicy(Qt::NoFocus);
+        head->addWidget(b);
+    }
     news->addLayout(head);
-    news->addWidget(text_label(QStringLiteral("Version %1: Hauptmenü, Einzelspieler mit Spielständen und "
-                                              "Einstellungen.")
-                                   .arg(QLatin1String(VERSION)),
-                               13));
+    _news_picture = new QLabel(news_panel);
+    _news_picture->setFixedHeight(130);
+    _news_picture->setAlignment(Qt::AlignCenter);
+    news->addWidget(_news_picture);
+    _news_title = text_label(QString(), 15, Qt::white);
+    news->addWidget(_news_title);
+    _news_summary = text_label(QString(), 13, QColor::fromRgbF(0.75f, 0.83f, 0.92f));
+    news->addWidget(_news_summary);
+
+    _news_feed = new NewsFeed(this);
+    connect(_news_feed, &NewsFeed::item_shown, this, &MainMenu::_show_news);
+    connect(previous, &QPushButton::clicked, this, [this] {
+        _news_age_s = 0.0;
+        _news_feed->step(-1);
+    });
+    connect(next, &QPushButton::clicked, this, [this] {
+        _news_age_s = 0.0;
+        _news_feed->step(+1);
+    });
+    _news_feed->step(0);
+    _news_feed->fetch();
+    FrameDriver::instance()->add_listener(FrameDriver::Phase::Layers, _news_feed, [this](double dt) {
+        _news_age_s += dt;
+        if (_news_age_s >= NewsFeed::STEP_INTERVAL_S) {
+            _news_age_s = 0.0;
+            _news_feed->step(+1);
+        }
+    });
+
+    // The update offer, near the top left; only a verifiable update is offered.
+    if (UpdateCheck::wanted() && UpdateInstaller::can_install()) {
+        _update_check = new UpdateCheck(QString(), VERSION, this);
+        connect(_update_check, &UpdateCheck::update_available, this, &MainMenu::_offer_update);
+        _update_check->check();
+    }
     col->addWidget(news_panel);
 
     QVBoxLayout* world = nullptr;
@@ -462,6 +505,9 @@ QWidget* MainMenu::_build_cards()
 
 void MainMenu::_layout()
 {
+    // The services may answer while the menu is still being built.
+    if (!_veil)
+        return;
     const int w = width();
     const int h = height();
     _globe->setGeometry(rect());
@@ -469,6 +515,8 @@ void MainMenu::_layout()
     _veil->setGeometry(rect());
     _version->adjustSize();
     _version->move(18, 12);
+    if (_update_button)
+        _update_button->move(18, 40);
     _title->adjustSize();
     _title->move((w - _title->width()) / 2, 14);
     _top_right->adjustSize();
@@ -518,6 +566,45 @@ void MainMenu::_step_veil(double dt)
     static_cast<Veil*>(_veil)->set_opacity(_veil_left_s / VEIL_S);
     if (_veil_left_s == 0.0)
         _veil->hide();
+}
+
+void MainMenu::_show_news(const NewsItem& item)
+{
+    QPixmap picture(AppPaths::asset(item.picture));
+    _news_picture->setPixmap(picture.isNull() ? QPixmap()
+                                              : picture.scaled(NEWS_W - 24, 130, Qt::KeepAspectRatioByExpanding,
+                                                               Qt::SmoothTransformation)
+                                                    .copy(0, 0, NEWS_W - 24, 130));
+    _news_title->setText(item.title);
+    _news_summary->setText(item.summary);
+}
+
+void MainMenu::_offer_update(const QString& version)
+{
+    if (!_update_check || !_update_check->offer())
+        return;
+    if (!_update_button) {
+        _update_button = new QPushButton(this);
+        UiTheme::primary(_update_button);
+        _installer = new UpdateInstaller(UpdateInstaller::built_in_public_key(), this);
+        connect(_installer, &UpdateInstaller::button_changed, this, [this](const QString& text, bool enabled) {
+            _update_button->setText(text);
+            _update_button->setEnabled(enabled);
+            _update_button->adjustSize();
+        });
+        connect(_installer, &UpdateInstaller::close_requested, this, [this] {
+            if (QWidget* top = window())
+                top->close();
+        });
+        connect(_update_button, &QPushButton::clicked, this, [this] {
+            if (_update_check->offer() && !_installer->busy())
+                _installer->install(*_update_check->offer());
+        });
+    }
+    _update_button->setText(UpdateCheck::button_text(version));
+    _update_button->adjustSize();
+    _update_button->show();
+    _layout();
 }
 
 // --- Pages -------------------------------------------------------------------

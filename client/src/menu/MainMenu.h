@@ -10,6 +10,7 @@
 
 #include "LoadingOverlay.h"
 #include "SettingsPanel.h"
+#include "UpdateCheck.h"
 
 #include <QPointer>
 #include <QString>
@@ -22,6 +23,10 @@ class GameState;
 class LocalServer;
 class MenuBackdrop;
 class MenuGlobeView;
+class NewsFeed;
+class ServerStatus;
+class UpdateInstaller;
+struct NewsItem;
 class Net;
 class QLabel;
 class QLineEdit;
@@ -31,7 +36,8 @@ class QVBoxLayout;
 class MainMenu : public QWidget {
     Q_OBJECT
 public:
-    static constexpr const char* VERSION = "0.27.0";
+    // The client's version, shown on screen and compared by the update check.
+    static inline const QString VERSION = UpdateCheck::VERSION;
     // Seconds the main server may take to accept the connection of a login.
     static constexpr double CONNECT_LIMIT_S = 6.0;
     static constexpr double CONNECT_CHECK_S = 0.1;
@@ -121,6 +127,8 @@ private:
     void _enter_game();
     void _step_veil(double dt);
     void _update_nav();
+    void _show_news(const NewsItem& item);
+    void _offer_update(const QString& version);
 
     Net* _net;
     GameState* _state;
@@ -133,6 +141,15 @@ private:
     QLabel* _version = nullptr;
     QWidget* _top_right = nullptr;
     QLabel* _server_status = nullptr;
+    ServerStatus* _status_check = nullptr;
+    NewsFeed* _news_feed = nullptr;
+    QLabel* _news_picture = nullptr;
+    QLabel* _news_title = nullptr;
+    QLabel* _news_summary = nullptr;
+    double _news_age_s = 0.0;
+    UpdateCheck* _update_check = nullptr;
+    UpdateInstaller* _installer = nullptr;
+    QPushButton* _update_button = nullptr;
     QWidget* _nav = nullptr;
     std::vector<std::pair<QString, QPushButton*>> _nav_buttons;
     QWidget* _news = nullptr;
