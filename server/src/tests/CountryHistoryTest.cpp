@@ -70,6 +70,7 @@ TEST(CountryHistoryTest, SamplesSimulatedCountriesAndThinsTheOldestYears)
     // The same day again replaces its sample; an older day is ignored.
     CountryHistory again;
     again.sample(0, one_country(QStringLiteral("FRA"), 1.0));
+    EXPECT_DOUBLE_EQ(again.to_json(QStringLiteral("FRA")).value("gdp_usd").toArray().at(0).toDouble(), 1.0);
     again.sample(0, one_country(QStringLiteral("FRA"), 2.0));
     again.sample(-5, one_country(QStringLiteral("FRA"), 3.0));
     EXPECT_EQ(again.sample_count(QStringLiteral("FRA")), 1);

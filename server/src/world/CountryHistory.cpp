@@ -19,6 +19,7 @@ std::array<double, CountryHistory::FIELD_COUNT> CountryHistory::_figures(const C
 
 void CountryHistory::sample(int day, const QVector<CountryState>& countries)
 {
+    _json.clear();
     for (const CountryState& c : countries) {
         if (!c.simulated)
             continue;
@@ -59,6 +60,9 @@ int CountryHistory::sample_count(const QString& code) const
 
 QJsonObject CountryHistory::to_json(const QString& code) const
 {
+    const auto cached = _json.constFind(code);
+    if (cached != _json.constEnd())
+        return cached.value();
     QJsonArray days;
     std::array<QJsonArray, FIELD_COUNT> lists;
     const auto it = _series.constFind(code);
@@ -75,6 +79,8 @@ QJsonObject CountryHistory::to_json(const QString& code) const
     o.insert(QLatin1String("day"), days);
     for (int f = 0; f < FIELD_COUNT; ++f)
         o.insert(QLatin1String(FIELDS[f]), lists[f]);
+    if (it != _series.constEnd())
+        _json.insert(code, o);
     return o;
 }
 
@@ -88,7 +94,7 @@ QJsonObject CountryHistory::to_save_json() const
 
 void CountryHistory::load_save_json(const QJsonObject& saved)
 {
-    _series.clear();
+    clear();
     for (auto it = saved.constBegin(); it != saved.constEnd(); ++it) {
         const QJsonObject rec = it.value().toObject();
         const QJsonArray days = rec.value(QLatin1String("day")).toArray();

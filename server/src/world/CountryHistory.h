@@ -29,7 +29,11 @@ public:
     // Whether game day `day` (0 = `start`) is the first day of a calendar month.
     static bool is_month_start(const QDate& start, int day);
 
-    void clear() { _series.clear(); }
+    void clear()
+    {
+        _series.clear();
+        _json.clear();
+    }
     bool isEmpty() const { return _series.isEmpty(); }
     // Samples every simulated country as of `day`; a sample of the same day replaces it.
     void sample(int day, const QVector<CountryState>& countries);
@@ -55,4 +59,7 @@ private:
     static void _thin(Series& s);
 
     QHash<QString, Series> _series;
+    // to_json per country, made once between two samples: details go out every
+    // second to every follower, the history changes once a game month.
+    mutable QHash<QString, QJsonObject> _json;
 };
