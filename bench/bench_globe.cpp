@@ -2,12 +2,20 @@
 // lights, clouds, atmosphere, country overlay, vector borders, marker) along a
 // fixed camera flight at 1920x1080, next to a bare textured sphere of the same
 // size along the same flight, in the same run. The ratio is the figure.
+// A second figure: the game's window as the player sees it, the globe in its
+// view with the game HUD and one frosted side panel over it (the HUD's 0.2 s
+// refresh included), against the same window with the globe alone, frames
+// composed and handed to the display.
 // Needs a display: xvfb-run -a -s "-screen 0 1920x1080x24" bench_globe
 // BENCH_GLOBE_OFF and BENCH_GLOBE_SAMPLES: see below; BENCH_GLOBE_CLIENT_DIR: another asset folder.
 #include "AppPaths.h"
 #include "BorderLayer.h"
 #include "Camera.h"
 #include "CountryMap.h"
+#include "FrameDriver.h"
+#include "FrostSource.h"
+#include "GameHud.h"
+#include "HudOverlay.h"
 #include "GeoMath.h"
 #include "Globe.h"
 #include "MapModes.h"
@@ -15,7 +23,15 @@
 #include "MeshNode.h"
 #include "OffscreenRenderer.h"
 #include "PrimitiveMeshes.h"
+#include "RenderView.h"
 #include "Scene.h"
+#include "UiTheme.h"
+
+#include <QEventLoop>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QTimer>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -182,8 +198,110 @@ void BM_GlobeVersusBareSphere(benchmark::State& state)
     renderer().release_scene(globe->scene);
 }
 
+double g_window_globe_ms = 0;
+double g_window_hud_ms = 0;
+
+// A side panel of the game's kind: a titled window with rows of text and buttons.
+QWidget* make_side_panel(QWidget* parent)
+{
+    auto* panel = new QFrame(parent);
+    auto* column = new QVBoxLayout(panel);
+    auto* title = new QLabel(QStringLiteral("Haushalt – Deutschland"));
+    column->addWidget(title);
+    column->addWidget(UiTheme::section(QStringLiteral("Steuern")));
+    for (int i = 0; i < 12; ++i)
+        column->addWidget(new QLabel(QStringLiteral("Zeile %1: 1.234,5 Mrd. US$").arg(i + 1)));
+    column->addStretch(1);
+    column->addWidget(new QPushButton(QStringLiteral("Anwenden")));
+    column->addWidget(new QPushButton(QStringLiteral("Schließen")));
+    UiTheme::windowize(panel, title, QStringLiteral("coins"));
+    panel->setGeometry(parent->width() - 440, 80, 420, 760);
+    return panel;
+}
+
+// One frame of the window: the view draws, the window is composed and swapped.
+double window_frame(RenderView& view, Camera& camera, int frame)
+{
+    place(camera, frame);
+    QElapsedTimer t;
+    t.start();
+    QEventLoop loop;
+    const auto done = QObject::connect(&view, &QOpenGLWidget::frameSwapped, &loop, &QEventLoop::quit);
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    view.update();
+    loop.exec();
+    QObject::disconnect(done);
+    // The frame driver's tick of the game: the HUD counts towards its 0.2 s refresh.
+    FrameDriver::instance()->step(1.0 / 60.0);
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+// Blocks of frames with and without the HUD in turn, so that both meet the same load.
+void BM_HudOverGlobeWindow(benchmark::State& state)
+{
+    FrameDriver::instance()->set_manual(true);
+    QWidget window;
+    window.resize(FRAME);
+    auto* view = new RenderView(&window, SAMPLES, 1.0);
+    view->setGeometry(window.rect());
+    Scene& scene = view->scene();
+    Globe* globe = scene.root()->add_child(std::make_unique<Globe>());
+    globe->build();
+    static const auto map = CountryMap::load_from(AppPaths::asset(QString::fromLatin1(CountryMap::DEFAULT_META_PATH)));
+    if (map)
+        globe->set_country_map(*map, MapModes::build_palette(*map, MapModes::POLITICAL),
+                               MapModes::overlay_strength(MapModes::POLITICAL, globe->has_day_texture()));
+    globe->load_vector_borders();
+    globe->set_sun_direction(GeoMath::lat_lon_to_vector(10, -30));
+    Camera* camera = add_camera(scene);
+    view->set_camera(camera);
+
+    // BENCH_GLOBE_OFF=frost keeps the frosted controls without their backdrop, to find its cost.
+    const bool frosted = !qgetenv("BENCH_GLOBE_OFF").contains("frost");
+    FrostSource* frost = FrostSource::instance();
+    QObject::connect(view, &RenderView::backdrop_updated, view, [view] { FrostSource::instance()->set_frame(view, view->backdrop()); });
+    auto* hud = new GameHud(&window);
+    hud->toast(QStringLiteral("Du regierst jetzt Deutschland."), 3600.0);
+    QWidget* panel = make_side_panel(&window);
+    auto show_hud = [&](bool on) {
+        hud->setVisible(on);
+        hud->overlay()->setVisible(on);
+        panel->setVisible(on);
+        view->set_backdrop_wanted(frosted && frost->wanted());
+    };
+    window.show();
+    show_hud(false);
+    for (int i = 0; i < 5; ++i)
+        window_frame(*view, *camera, 0);
+    show_hud(true);
+    for (int i = 0; i < 5; ++i)
+        window_frame(*view, *camera, 0);
+
+    constexpr int BLOCK = 10;
+    double globe_ms = 0, hud_ms = 0;
+    int globe_frames = 0, hud_frames = 0, frame = 0;
+    for (auto _ : state) {
+        const bool with_hud = (frame / BLOCK) % 2 == 1;
+        if (frame % BLOCK == 0) {
+            show_hud(with_hud);
+            window_frame(*view, *camera, frame); // the first frame after the switch repaints everything
+        }
+        const double ms = window_frame(*view, *camera, frame);
+        (with_hud ? hud_ms : globe_ms) += ms;
+        ++(with_hud ? hud_frames : globe_frames);
+        ++frame;
+    }
+    g_window_globe_ms = globe_ms / std::max(1, globe_frames);
+    g_window_hud_ms = hud_ms / std::max(1, hud_frames);
+    state.counters["globe_ms"] = g_window_globe_ms;
+    state.counters["hud_ms"] = g_window_hud_ms;
+    state.counters["ratio"] = g_window_hud_ms / g_window_globe_ms;
+    window.hide();
+}
+
 } // namespace
 
+BENCHMARK(BM_HudOverGlobeWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(FLIGHT_FRAMES);
 BENCHMARK(BM_GlobeVersusBareSphere)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(FLIGHT_FRAMES);
 
 int main(int argc, char** argv)
@@ -198,6 +316,7 @@ int main(int argc, char** argv)
     const QString client_dir = qEnvironmentVariable("BENCH_GLOBE_CLIENT_DIR");
     AppPaths::set_client_dir(client_dir.isEmpty() ? QStringLiteral(VELTRION_SOURCE_DIR) + QStringLiteral("/client")
                                                   : client_dir);
+    UiTheme::install();
     OffscreenRenderer offscreen;
     g_renderer = &offscreen;
     benchmark::Initialize(&argc, argv);
@@ -209,6 +328,11 @@ int main(int argc, char** argv)
     if (g_bare_cpu_ms > 0 && g_globe_cpu_ms > 0)
         std::printf("processor time of all threads: globe %.2f ms, bare sphere %.2f ms per frame: ratio %.2f\n",
                     g_globe_cpu_ms, g_bare_cpu_ms, g_globe_cpu_ms / g_bare_cpu_ms);
+    if (g_window_globe_ms > 0 && g_window_hud_ms > 0)
+        std::printf("window of %dx%d with the game HUD and a frosted side panel %.2f ms, globe alone %.2f ms per "
+                    "composed frame: ratio %.2f\n",
+                    FRAME.width(), FRAME.height(), g_window_hud_ms, g_window_globe_ms,
+                    g_window_hud_ms / g_window_globe_ms);
     benchmark::Shutdown();
     return 0;
 }

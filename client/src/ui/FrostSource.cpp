@@ -1,5 +1,7 @@
 #include "FrostSource.h"
 
+#include "FrameDriver.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -59,7 +61,30 @@ void FrostSource::set_frame(QWidget* view, const QImage& image)
     _image = image;
     if (!view)
         return;
-    const QWidget* window = view->window();
+    FrameDriver* driver = FrameDriver::instance();
+    const qint64 now = driver->monotonic_ms();
+    const qint64 since = _last_repaint_ms < 0 ? REPAINT_INTERVAL_MS : now - _last_repaint_ms;
+    if (since >= REPAINT_INTERVAL_MS || since < 0) {
+        if (_pending)
+            driver->cancel_timer(_pending);
+        _pending = 0;
+        _repaint();
+    } else if (!_pending) {
+        // The last copy is painted when the interval is over, also if no frame follows.
+        _pending = driver->call_after(double(REPAINT_INTERVAL_MS - since) / 1000.0, this, [this] {
+            _pending = 0;
+            _repaint();
+        });
+    }
+}
+
+void FrostSource::_repaint()
+{
+    _last_repaint_ms = FrameDriver::instance()->monotonic_ms();
+    if (!_view)
+        return;
+    ++_repaints;
+    const QWidget* window = _view->window();
     for (QWidget* w : std::as_const(_widgets))
         if (w->isVisible() && w->window() == window)
             w->update();

@@ -28,8 +28,13 @@ public:
     int frosted_count() const { return int(_widgets.size()); }
 
     // A new blurred copy of the picture of `view`, covering the whole view at
-    // any scale. Visible frosted controls of the same window repaint.
+    // any scale. Visible frosted controls of the same window repaint, at most
+    // every REPAINT_INTERVAL_MS: a blurred backdrop a frame or two behind the
+    // globe looks the same, and repainting every panel every frame would cost
+    // the frame. The last copy is always painted.
     void set_frame(QWidget* view, const QImage& image);
+    static constexpr int REPAINT_INTERVAL_MS = 50;
+    int repaints() const { return _repaints; }
     // Forgets the copy of `view` (its scene goes away).
     void clear(QWidget* view);
     const QImage& image() const { return _image; }
@@ -48,9 +53,13 @@ protected:
 private:
     FrostSource();
     void _update_wanted();
+    void _repaint();
 
     QSet<QWidget*> _widgets;
     QPointer<QWidget> _view;
     QImage _image;
     bool _wanted = false;
+    int _pending = 0; // frame driver timer of the repaint that waits, 0 when none
+    qint64 _last_repaint_ms = -1;
+    int _repaints = 0;
 };

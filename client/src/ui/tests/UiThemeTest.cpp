@@ -1,4 +1,5 @@
 #include "AppPaths.h"
+#include "FrameDriver.h"
 #include "FrostSource.h"
 #include "GameSettings.h"
 #include "IconView.h"
@@ -274,4 +275,34 @@ TEST_F(UiThemeTest, TheApplicationStyleAndFontAreTheThemes)
     const QColor fill = render(button).pixelColor(20, 18);
     EXPECT_NEAR(fill.blueF(), 0.68, 0.02);
     EXPECT_NEAR(fill.greenF(), 0.42, 0.02);
+}
+
+TEST_F(UiThemeTest, FrostedControlsRepaintAtMostTwentyTimesASecondAndShowTheLastCopy)
+{
+    FrameDriver* driver = FrameDriver::instance();
+    driver->set_manual(true);
+    driver->step(1.0); // whatever came before lies long past
+    QWidget window;
+    auto* view = new QWidget(&window);
+    auto* panel = new QWidget(&window);
+    UiTheme::frost(panel);
+    window.show();
+    FrostSource* frost = FrostSource::instance();
+    QImage copy(40, 30, QImage::Format_RGB32);
+    copy.fill(Qt::red);
+    const int before = frost->repaints();
+    frost->set_frame(view, copy);
+    EXPECT_EQ(frost->repaints(), before + 1);
+    // Frames of 60 Hz: the next repaint waits for the interval, then shows the newest copy.
+    copy.fill(Qt::green);
+    driver->step(1.0 / 60.0);
+    frost->set_frame(view, copy);
+    driver->step(1.0 / 60.0);
+    frost->set_frame(view, copy);
+    EXPECT_EQ(frost->repaints(), before + 1);
+    driver->step(1.0 / 60.0);
+    driver->step(1.0 / 60.0);
+    EXPECT_EQ(frost->repaints(), before + 2);
+    EXPECT_EQ(frost->image().pixelColor(0, 0), QColor(Qt::green));
+    frost->clear(view);
 }
