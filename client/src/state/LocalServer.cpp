@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -191,6 +192,8 @@ void LocalServer::stop(std::function<void()> done)
 
 void LocalServer::_run_start(const QString& game_name, StartDone done)
 {
+    if (!std::exchange(_retrying, false))
+        _port_retries = 0;
     _run_stop([this, game_name, done = std::move(done)]() mutable { _launch(game_name, std::move(done)); });
 }
 
@@ -257,6 +260,8 @@ void LocalServer::_launch(const QString& game_name, StartDone done)
         _game_name = game_name;
         _instance = instance;
         _record_last_game(game_name);
+        connect(process, &QProcess::finished, this,
+                [this, process](int exit_code, QProcess::ExitStatus) { _on_child_ended(process, exit_code); });
         if (_net)
             _net->connect_to(url(), _instance);
         (*shared_done)(QString());
@@ -297,6 +302,7 @@ void LocalServer::_run_stop(std::function<void()> done)
         done();
         return;
     }
+    _stopping = true;
     if (_net && _net->is_online() && _net_on_local())
         _net->send_command(QStringLiteral("shutdown"));
     const qint64 since = _driver->monotonic_ms();
@@ -330,10 +336,37 @@ void LocalServer::_finish_stop(std::function<void()> done)
         process->deleteLater();
     }
     _pid = -1;
+    _stopping = false;
     if (_net_on_local())
         _net->disconnect_from_server();
     Q_EMIT stopped();
     done();
+}
+
+void LocalServer::_on_child_ended(QProcess* process, int exit_code)
+{
+    if (process != _process || _stopping)
+        return;
+    _process = nullptr;
+    _pid = -1;
+    process->deleteLater();
+    // Another program took the probed port before the child listened on it
+    // (while nothing else waits in the queue): the same game on another port.
+    if (exit_code == BUSY_PORT_EXIT && _fixed_port == 0 && _port_retries < MAX_PORT_RETRIES && !_busy) {
+        ++_port_retries;
+        qWarning("LocalServer: Port %u belegt – neuer Versuch auf einem anderen Port", unsigned(_port));
+        _retrying = true;
+        start(_game_name, [](const QString& error) {
+            if (!error.isEmpty())
+                qWarning("LocalServer: %s", qPrintable(error));
+        });
+        return;
+    }
+    qWarning("LocalServer: Lokaler Server hat sich beendet (Code %d)", exit_code);
+    // Nothing answers on its address any more, or (busy port) a foreign server does.
+    if (_net_on_local())
+        _net->disconnect_from_server();
+    Q_EMIT stopped();
 }
 
 qint64 LocalServer::save_now()

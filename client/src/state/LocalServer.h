@@ -36,6 +36,11 @@ public:
     static constexpr const char* SETTINGS_FILE = "settings.cfg";
     static constexpr int STOP_TIMEOUT_MS = 8000;
     static constexpr double STOP_CHECK_S = 0.1;
+    // veltriond's exit code when its port is taken.
+    static constexpr int BUSY_PORT_EXIT = 5;
+    // How often a start moves on to another free port when the probed one
+    // was taken before the child could listen on it.
+    static constexpr int MAX_PORT_RETRIES = 3;
 
     struct Paths {
         QString exe;
@@ -106,6 +111,8 @@ private:
     void _run_stop(std::function<void()> done);
     void _check_stopped(qint64 since_ms, std::function<void()> done);
     void _finish_stop(std::function<void()> done);
+    // The child ended without being asked to.
+    void _on_child_ended(QProcess* process, int exit_code);
     // Net talks to this launcher's server (the address and its instance).
     bool _net_on_local() const;
     static quint16 _free_port();
@@ -118,6 +125,9 @@ private:
     quint16 _port = 0;
     QString _instance;
     SettingsReader _settings;
+    bool _stopping = false;
+    bool _retrying = false;
+    int _port_retries = 0;
     qint64 _pid = -1;
     QString _game_name;
     QPointer<QProcess> _process;

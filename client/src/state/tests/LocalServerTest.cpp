@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include "IniFile.h"
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -218,6 +219,58 @@ TEST_F(LocalServerTest, UnreachedServerIsKilledAfterTheLimit)
     EXPECT_EQ(net->state(), Net::OFFLINE);
     EXPECT_FALSE(net->enabled());
     EXPECT_TRUE(peer.received_of("cmd").empty());
+}
+
+TEST_F(LocalServerTest, AServerThatEndsByItselfIsNoticed)
+{
+#ifndef Q_OS_UNIX
+    GTEST_SKIP() << "stand-in servers are shell scripts";
+#endif
+    AppPaths::set_server_executable(script("veltriond", "sleep 0.3\nexit 3"));
+    WarningCatcher catcher;
+    QSignalSpy stopped(server.get(), &LocalServer::stopped);
+    ASSERT_EQ(start_and_wait("Spiel Absturz"), QString());
+    EXPECT_TRUE(net->enabled());
+    ASSERT_TRUE(testsupport::wait_until([&] { return !stopped.isEmpty(); }));
+    EXPECT_EQ(server->pid(), -1);
+    EXPECT_FALSE(server->is_running());
+    EXPECT_TRUE(catcher.warnings.contains(QStringLiteral("LocalServer: Lokaler Server hat sich beendet (Code 3)")));
+    // Nothing answers there any more: no endless reconnecting.
+    EXPECT_FALSE(net->enabled());
+    bool done = false;
+    server->stop([&] { done = true; });
+    EXPECT_TRUE(done);
+}
+
+TEST_F(LocalServerTest, APortTakenBeforeTheServerListensIsReplacedByAnother)
+{
+#ifndef Q_OS_UNIX
+    GTEST_SKIP() << "stand-in servers are shell scripts";
+#endif
+    // The first child finds its port taken (veltriond's exit code 5); the
+    // second one runs. Each writes its address.
+    const QByteArray dir = client_dir.path().toUtf8();
+    AppPaths::set_server_executable(script("veltriond",
+                                           "while [ \"$1\" != -addr ]; do shift; done\n"
+                                           "if [ ! -e '" + dir + "/first' ]; then echo \"$2\" > '" + dir
+                                               + "/first'; exit 5; fi\n"
+                                           "echo \"$2\" > '" + dir + "/second'\nexec sleep 30"));
+    server->set_port(0); // the launcher's own choice, as in the game
+    WarningCatcher catcher;
+    ASSERT_EQ(start_and_wait("Spiel Port"), QString());
+    const QString second = client_dir.filePath("second");
+    ASSERT_TRUE(testsupport::wait_until([&] { return QFile::exists(second) && QFileInfo(second).size() > 0; }));
+    auto read = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+    };
+    EXPECT_NE(read(client_dir.filePath("first")), read(second));
+    EXPECT_EQ(read(second), QStringLiteral("127.0.0.1:%1").arg(server->port()));
+    EXPECT_TRUE(testsupport::wait_until([&] { return server->is_running(); }));
+    EXPECT_EQ(server->game_name(), QStringLiteral("Spiel Port"));
+    EXPECT_EQ(net->url(), server->url());
+    EXPECT_EQ(net->expected_instance(), server->instance_text());
+    EXPECT_TRUE(catcher.warnings.filter(QStringLiteral("belegt – neuer Versuch")).size() == 1);
 }
 
 TEST_F(LocalServerTest, SavesAreListedNewestFirst)
