@@ -18,7 +18,7 @@ constexpr double EARTH_ROTATION = 0.000072921159;
 
 const NodeGrid& grid_of(const World& w)
 {
-    Programmes& p = const_cast<Programmes&>(w.programmes());
+    const Programmes& p = w.programmes();
     if (!p.node_grid)
         p.node_grid = std::make_shared<NodeGrid>(w.geo());
     return *p.node_grid;
@@ -34,7 +34,7 @@ void raise(std::vector<std::uint8_t>& level, int node, std::uint8_t to)
 // day, computed once a day.
 const std::vector<std::uint8_t>& satellite_cover(const World& w, const QString& viewer)
 {
-    Programmes& p = const_cast<Programmes&>(w.programmes());
+    const Programmes& p = w.programmes();
     if (p.cover_day != w.day()) {
         p.cover.clear();
         p.cover_day = w.day();
@@ -82,7 +82,7 @@ Sight Sensors::sight(const World& w, const QString& viewer, const UnitFrame& fra
     s.ally.assign(w.countries().size(), 0);
     if (s.viewer_index < 0)
         return s;
-    Programmes& pr = const_cast<Programmes&>(w.programmes());
+    const Programmes& pr = w.programmes();
     if (pr.ally_rows.size() != static_cast<size_t>(w.countries().size()))
         pr.ally_rows.assign(w.countries().size(), {});
     std::vector<char>& row = pr.ally_rows[s.viewer_index];

@@ -96,14 +96,14 @@ public:
     // satellite cover per country, the reconnaissance reports of the
     // governed countries and the foreign forces each one last counted at
     // and inside its borders.
-    std::shared_ptr<NodeGrid> node_grid;
-    std::map<QString, std::vector<std::uint8_t>> cover;
-    int cover_day = -1;
+    mutable std::shared_ptr<NodeGrid> node_grid;
+    mutable std::map<QString, std::vector<std::uint8_t>> cover;
+    mutable int cover_day = -1;
     QHash<QString, QJsonArray> reports;
     QHash<QString, int> watched;
     // Who is allied with whom, row by row as the sensors ask; forgotten at
     // every day and every command (treaties and wars change with them).
-    std::vector<std::vector<char>> ally_rows;
+    mutable std::vector<std::vector<char>> ally_rows;
     void forget_allies() { ally_rows.clear(); }
 
     // A uniform number in [0, 1), reproducible across saves.
