@@ -46,7 +46,9 @@ CountrySearch::CountrySearch(const QString& name, QWidget* parent)
     _list->setObjectName(QStringLiteral("SearchHits"));
     // Typing stays in the field: the list never takes the focus.
     _list->setFocusPolicy(Qt::NoFocus);
-    _list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    _list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _list->setTextElideMode(Qt::ElideMiddle);
     _list->hide();
     layout->addWidget(_list);
     connect(_field, &QLineEdit::textChanged, this, [this](const QString& text) { _on_text_changed(text); });
@@ -140,11 +142,15 @@ void CountrySearch::_on_text_changed(const QString& text)
         _list->addItem(item);
     }
     _list->setVisible(!hits.isEmpty());
+    // The search grows to both sides for long names, up to a limit (then they are cut in the middle).
+    int widest = 0;
+    for (int i = 0; i < _list->count(); ++i)
+        widest = std::max(widest, _list->fontMetrics().horizontalAdvance(_list->item(i)->text()));
+    _wanted_width = std::clamp(widest + 48, int(WIDTH), MAX_WIDTH);
     if (!hits.isEmpty()) {
         _list->setCurrentRow(0);
-        _list->setFixedHeight(std::min<int>(int(hits.size()), MAX_RESULTS) * (_list->sizeHintForRow(0) + 2) + 6);
+        _list->setFixedHeight(int(hits.size()) * _list->sizeHintForRow(0) + 2 * _list->frameWidth() + 4);
     }
-    adjustSize();
     _place();
 }
 
@@ -212,7 +218,8 @@ void CountrySearch::_place()
     QWidget* parent = parentWidget();
     if (!parent)
         return;
-    const int w = std::max(int(WIDTH), sizeHint().width());
+    const int w = std::min(std::max(_wanted_width, sizeHint().width()), std::max(int(WIDTH), parent->width() - 16));
+    layout()->activate();
     resize(w, sizeHint().height());
     move((parent->width() - w) / 2, TOP);
 }

@@ -20,6 +20,7 @@ public:
     static constexpr int MAX_RESULTS = 10;
     static constexpr double WIDTH = 360.0;
     static constexpr int TOP = 64;
+    static constexpr int MAX_WIDTH = 640;
 
     struct Entry {
         int index = 0;
@@ -65,4 +66,5 @@ private:
     std::vector<Entry> _entries;
     QLineEdit* _field = nullptr;
     QListWidget* _list = nullptr;
+    int _wanted_width = int(WIDTH);
 };

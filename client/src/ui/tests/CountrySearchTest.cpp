@@ -97,6 +97,12 @@ TEST_F(CountrySearchTest, KeysMoveTheSelectionAndEnterChooses)
     type("   ");
     EXPECT_FALSE(search->list_visible());
 
+    QFont large = search->font();
+    large.setPixelSize(22);
+    search->setFont(large);
+    type("Australische Territorien");
+    EXPECT_GT(search->width(), CountrySearch::WIDTH); // grows for a long name
+    EXPECT_EQ(search->x(), (layer.width() - search->width()) / 2);
     type("Öster");
     ASSERT_TRUE(search->list_visible());
     EXPECT_EQ(search->lines().value(0), "Österreich   AUT");
