@@ -1,7 +1,7 @@
 // The globe's overlays: label placement for a view change with every
 // country and capital of the real map facing the camera (aim: below 1 ms),
 // and the frame time of the globe with its overlays (labels, capital dots,
-// flags, the minimap's picture) next to the globe alone along the same
+// flags with the ring and radiation symbols, the minimap's repaint) next to the globe alone along the same
 // camera flight, in the same run (aim: ratio at most 1.15).
 // Needs a display: xvfb-run -a -s "-screen 0 1920x1080x24" bench_overlays
 #include "AppPaths.h"
@@ -9,11 +9,22 @@
 #include "CountryMap.h"
 #include "GeoMath.h"
 #include "Globe.h"
+#include "CommandLine.h"
+#include "FlagLayer.h"
+#include "FrameDriver.h"
+#include "GameState.h"
 #include "LabelLayer.h"
 #include "MapModes.h"
+#include "Minimap.h"
+#include "Net.h"
 #include "OffscreenRenderer.h"
+#include "ProvinceData.h"
 #include "Scene.h"
 #include "TextLabelNode.h"
+#include "UiTheme.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -94,21 +105,68 @@ OffscreenRenderer* g_renderer = nullptr;
 double g_globe_ms = 0;
 double g_overlay_ms = 0;
 
+// A client state with a player at war, the largest economies and nuclear
+// sites, so that the flag layer shows what a game shows.
+struct World {
+    FrameDriver driver;
+    std::unique_ptr<Net> net;
+    std::unique_ptr<GameState> state;
+    std::unique_ptr<ProvinceData> provinces;
+    World()
+    {
+        driver.set_manual(true);
+        CommandLine::set_global(CommandLine({QStringLiteral("--offline")}));
+        net = std::make_unique<Net>(&driver);
+        state = std::make_unique<GameState>(net.get());
+        provinces = ProvinceData::load_from(AppPaths::asset(QString::fromLatin1(ProvinceData::PATH)));
+        const QStringList big{"USA", "CHN", "DEU", "JPN", "IND", "GBR", "FRA", "ITA", "CAN", "BRA", "RUS", "KOR"};
+        QJsonObject values;
+        for (int i = 0; i < big.size(); ++i)
+            values.insert(big[i], QJsonArray{1e13 / (i + 1)});
+        emit net->message_received(QStringLiteral("economy"), 0,
+                                   QJsonObject{{QStringLiteral("fields"), QJsonArray{QStringLiteral("gdp_usd")}},
+                                               {QStringLiteral("values"), values}});
+        QJsonArray sites;
+        const QStringList nuclear{"USA", "RUS", "CHN", "GBR", "FRA", "IND", "PAK", "ISR", "PRK"};
+        for (int i = 0; i < nuclear.size() && provinces; ++i)
+            sites.append(QJsonObject{{QStringLiteral("country"), nuclear[i]},
+                                     {QStringLiteral("node"), (i * 97) % provinces->size()},
+                                     {QStringLiteral("missiles"), 10}});
+        emit net->message_received(QStringLiteral("strategic"), 0, QJsonObject{{QStringLiteral("sites"), sites}});
+        state->set_player_country(QStringLiteral("DEU"));
+    }
+};
+
 struct GlobeScene {
     Scene scene;
     Camera* camera = nullptr;
     Globe* globe = nullptr;
     LabelLayer* labels = nullptr;
-    explicit GlobeScene(bool overlays)
+    FlagLayer* flags = nullptr;
+    std::unique_ptr<Minimap> minimap;
+    QImage minimap_picture;
+    GlobeScene(bool overlays, World* world)
     {
         globe = scene.root()->add_child(std::make_unique<Globe>());
         globe->build();
         if (const CountryMap* map = country_map()) {
-            globe->set_country_map(*map, MapModes::build_palette(*map, MapModes::POLITICAL),
+            const QImage palette = MapModes::build_palette(*map, MapModes::POLITICAL);
+            globe->set_country_map(*map, palette,
                                    MapModes::overlay_strength(MapModes::POLITICAL, globe->has_day_texture()));
             if (overlays) {
                 labels = globe->add_child(std::make_unique<LabelLayer>());
                 labels->setup(*map);
+                for (int i = 1; i < map->size(); ++i)
+                    UiTheme::flag_codes().insert(map->get_country(i).value(QStringLiteral("code")).toString(),
+                                                 map->get_country(i).value(QStringLiteral("iso_a2")).toString());
+                flags = globe->add_child(std::make_unique<FlagLayer>(*world->state));
+                flags->map = map;
+                flags->provinces = world->provinces.get();
+                flags->refresh();
+                minimap = std::make_unique<Minimap>();
+                minimap->set_country_map(map, palette);
+                minimap->resize(minimap->sizeHint());
+                minimap_picture = QImage(minimap->size(), QImage::Format_ARGB32_Premultiplied);
             }
         }
         globe->load_vector_borders();
@@ -122,10 +180,20 @@ struct GlobeScene {
     {
         double altitude = 0;
         place(*camera, i, &altitude);
-        if (labels)
-            labels->update(*camera, altitude, 0);
         QElapsedTimer t;
         t.start();
+        // What the game scene does for a view change, then the frame.
+        if (labels)
+            labels->update(*camera, altitude, 0);
+        if (flags) {
+            flags->set_altitude(altitude);
+            flags->process(1.0 / 60.0);
+        }
+        if (minimap) {
+            minimap->set_view_center(50.0 - 10.0 * i / FLIGHT_FRAMES, 10.0 + 30.0 * i / FLIGHT_FRAMES);
+            minimap->render(&minimap_picture); // the marker moves over the kept picture
+        }
+        g_renderer->make_current();
         g_renderer->render_only(scene, *camera, FRAME, 4, true);
         return double(t.nsecsElapsed()) / 1e6;
     }
@@ -138,8 +206,9 @@ void BM_GlobeWithOverlaysVersusGlobe(benchmark::State& state)
         return;
     }
     g_renderer->make_current();
-    auto plain = std::make_unique<GlobeScene>(false);
-    auto full = std::make_unique<GlobeScene>(true);
+    World world;
+    auto plain = std::make_unique<GlobeScene>(false, nullptr);
+    auto full = std::make_unique<GlobeScene>(true, &world);
     plain->frame(0);
     full->frame(0);
     double plain_ms = 0, full_ms = 0;
@@ -152,6 +221,10 @@ void BM_GlobeWithOverlaysVersusGlobe(benchmark::State& state)
     g_globe_ms = plain_ms / i;
     g_overlay_ms = full_ms / i;
     state.counters["ratio"] = g_overlay_ms / g_globe_ms;
+    if (full->flags) {
+        state.counters["flags"] = full->flags->flagged().size();
+        state.counters["radiation"] = full->flags->nuclear().size();
+    }
     g_renderer->release_scene(plain->scene);
     g_renderer->release_scene(full->scene);
 }
