@@ -91,7 +91,8 @@ const std::vector<SettingsPanel::Page>& SettingsPanel::PAGES()
          QStringLiteral("Größe und Durchsicht der Bedienelemente. Die Durchsicht gilt ab dem nächsten Öffnen eines "
                         "Fensters."),
          {slider("ui_scale", QStringLiteral("UI-Größe"), 80, 130, 5, PERCENT),
-          slider("hud_alpha", QStringLiteral("HUD-Deckkraft"), 50, 100, 1, PERCENT)}},
+          slider("hud_alpha", QStringLiteral("HUD-Deckkraft"), 50, 100, 1, PERCENT),
+          option("color_scheme", GameSettings::COLOR_SCHEME_LABEL, GameSettings::COLOR_SCHEMES)}},
         {QStringLiteral("Gameplay"), QStringLiteral("tank"), QStringLiteral("Verhalten im Spiel."),
          {toggle("auto_pause", QStringLiteral("Bei Alarm automatisch pausieren")),
           toggle("fresh_start", QStringLiteral("Neuaufbau: Land ohne Streitkräfte übernehmen")),
