@@ -174,6 +174,8 @@ void GameScene::_build_nodes()
     _game_menu = make_panel<GameMenu>(QStringLiteral("GameMenu"), _ui);
     _strategic_panel = make_panel<StrategicPanel>(QStringLiteral("StrategicPanel"), _ui);
     _build_panel = make_panel<BuildPanel>(QStringLiteral("BuildPanel"), _ui);
+    UiTheme::windowize(_military_panel, _military_panel->title(), QStringLiteral("tank"));
+    UiTheme::windowize(_build_panel, _build_panel->title(), QStringLiteral("building-factory-2"));
 }
 
 void GameScene::resizeEvent(QResizeEvent* event)

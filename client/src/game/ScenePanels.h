@@ -5,6 +5,7 @@
 // the scene's code stays as it is. `is_stand_in` lets the scene tell the
 // player that a panel is not available yet.
 
+#include "BuildPanel.h"
 #include "CountryPanel.h"
 #include "CountryPicker.h"
 #include "CountrySearch.h"
@@ -12,6 +13,7 @@
 #include "GameHud.h"
 #include "GameMenu.h"
 #include "LoginPanel.h"
+#include "MilitaryPanel.h"
 #include "Minimap.h"
 #include "PanelStandIn.h"
 
@@ -19,9 +21,7 @@
 
 using BudgetPanel = PanelStandIn;
 using DiplomacyPanel = PanelStandIn;
-using MilitaryPanel = PanelStandIn;
 using StrategicPanel = PanelStandIn;
-using BuildPanel = PanelStandIn;
 using OffersPanel = PanelStandIn;
 using AlliancePanel = PanelStandIn;
 using IntelPanel = PanelStandIn;

@@ -262,8 +262,8 @@ TEST_F(GameSceneTest, KeysOfMissingPanelsAndTogglesOfTheGlobe)
         QString without_country;
         QString governing;
     } rows[] = {
-        {Qt::Key_B, choose, offline},  {Qt::Key_N, offline, offline}, {Qt::Key_U, choose, missing},
-        {Qt::Key_R, choose, missing},  {Qt::Key_H, choose, missing},  {Qt::Key_T, choose, missing},
+        {Qt::Key_B, choose, offline},  {Qt::Key_N, offline, offline}, {Qt::Key_U, choose, QString()},
+        {Qt::Key_R, choose, missing},  {Qt::Key_H, choose, QString()}, {Qt::Key_T, choose, missing},
         {Qt::Key_G, choose, missing},
     };
     for (const auto& row : rows) {
@@ -284,10 +284,14 @@ TEST_F(GameSceneTest, KeysOfMissingPanelsAndTogglesOfTheGlobe)
         key(row.key);
         EXPECT_EQ(scene->last_status(), row.governing) << std::hex << row.key;
     }
-    // The military panel flies to the own country first.
+    // The military panel flies to the own country first; U and H open their windows.
     click(screen_point(48.86, 2.35));
     key(Qt::Key_U);
     EXPECT_EQ(scene->map()->selected_code(), QStringLiteral("DEU"));
+    EXPECT_TRUE(scene->military_panel()->isVisible());
+    key(Qt::Key_H);
+    EXPECT_TRUE(scene->build_panel()->isVisible());
+    EXPECT_FALSE(scene->military_panel()->isVisible()) << "one side window at a time";
     const bool graticule = scene->globe()->show_graticule();
     key(Qt::Key_O);
     EXPECT_NE(scene->globe()->show_graticule(), graticule);

@@ -70,7 +70,7 @@ TEST_F(PanelCoordinatorTest, RequestsCheckFirstThenSayAMissingPanelIsNotAvailabl
     } rows[] = {
         {"government", choose, missing}, {"research", choose, missing}, {"space", choose, missing},
         {"strategic", choose, missing},  {"intel", choose, missing},    {"trade", choose, missing},
-        {"military", choose, missing},   {"build", choose, missing},
+        {"military", choose, QStringLiteral("-")}, {"build", choose, QStringLiteral("-")},
         {"diplomacy", QStringLiteral("Keine Serververbindung."), QStringLiteral("Keine Serververbindung.")},
     };
     for (const auto& row : rows) {

@@ -1,0 +1,97 @@
+#include "DefenceRows.h"
+
+#include "UiTheme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayoutItem>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
+
+QLabel* DefenceRows::label(const QString& text, int pixel_size, const QColor& color)
+{
+    auto* l = new QLabel(text);
+    l->setFont(UiTheme::font(pixel_size));
+    QPalette palette = l->palette();
+    palette.setColor(QPalette::WindowText, color);
+    l->setPalette(palette);
+    return l;
+}
+
+QVBoxLayout* DefenceRows::scrolled_list(QBoxLayout* into, int min_height)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setMinimumHeight(min_height);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* list = new QVBoxLayout(content);
+    list->setContentsMargins(0, 0, 4, 0);
+    list->setSpacing(4);
+    list->addStretch(1);
+    scroll->setWidget(content);
+    into->addWidget(scroll, 1);
+    return list;
+}
+
+void DefenceRows::clear(QVBoxLayout* list)
+{
+    while (list->count() > 0) {
+        QLayoutItem* item = list->takeAt(0);
+        if (QLayout* row = item->layout()) {
+            while (QLayoutItem* inner = row->takeAt(0)) {
+                delete inner->widget();
+                delete inner;
+            }
+        }
+        delete item->widget();
+        delete item;
+    }
+    list->addStretch(1);
+}
+
+void DefenceRows::add_row(QVBoxLayout* list, QWidget* left, QWidget* button)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addWidget(left, 1);
+    row->addWidget(button, 0, Qt::AlignVCenter);
+    // Before the closing stretch.
+    list->insertLayout(list->count() - 1, row);
+}
+
+QPushButton* DefenceRows::row_button(const QString& text)
+{
+    auto* button = new QPushButton;
+    button->setFlat(true);
+    auto* inner = new QHBoxLayout(button);
+    inner->setContentsMargins(8, 4, 8, 4);
+    QLabel* caption = label(text, 13, UiTheme::TEXT);
+    caption->setObjectName(QStringLiteral("RowText"));
+    caption->setWordWrap(true);
+    caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    inner->addWidget(caption);
+    button->setMinimumHeight(caption->sizeHint().height() + 8);
+    return button;
+}
+
+QString DefenceRows::row_text(const QPushButton* button)
+{
+    const auto* caption = button->findChild<QLabel*>(QStringLiteral("RowText"));
+    return caption ? caption->text() : button->text();
+}
+
+void DefenceRows::place_side_window(QWidget* panel)
+{
+    const QWidget* parent = panel->parentWidget();
+    if (!parent)
+        return;
+    constexpr int TOP = 86, MARGIN = 16, WIDTH = 470;
+    const int height = std::max(360, std::min(860, parent->height() - TOP - 120));
+    panel->setGeometry(parent->width() - WIDTH - MARGIN, TOP, WIDTH, height);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The small widget builders the defence panels share: labels of a size and
+// colour, a scrolled vertical list, rows of a text and a button, and flat
+// list buttons whose text runs from the left.
+
+#include <QColor>
+#include <QString>
+
+class QBoxLayout;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
+
+class DefenceRows {
+public:
+    DefenceRows() = delete;
+
+    static inline const QColor GREY = QColor::fromRgbF(0.55f, 0.6f, 0.66f);
+
+    static QLabel* label(const QString& text, int pixel_size, const QColor& color);
+    // A vertical list in a scroll area of at least `min_height` pixels, added to `into`.
+    static QVBoxLayout* scrolled_list(QBoxLayout* into, int min_height);
+    // Removes and deletes every item of the list.
+    static void clear(QVBoxLayout* list);
+    // `left` over the row's width, `button` beside it.
+    static void add_row(QVBoxLayout* list, QWidget* left, QWidget* button);
+    // A flat button over the row's width with its (wrapping) text left-aligned.
+    static QPushButton* row_button(const QString& text);
+    // Puts a side window at the right edge of its parent, below the HUD's top bar.
+    static void place_side_window(QWidget* panel);
+    // The text of a row_button.
+    static QString row_text(const QPushButton* button);
+};
