@@ -38,6 +38,7 @@
 #include <QScrollArea>
 #include <QSvgRenderer>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QtDebug>
 #include <cmath>
@@ -297,8 +298,11 @@ MainMenu::MainMenu(Net* net, GameState* state, LocalServer* server, QWidget* par
     , _net(net)
     , _state(state)
     , _server(server)
-    , _server_url(GameSettings::MAIN_SERVER)
+    , _server_url(CommandLine::global().value(QStringLiteral("server")))
 {
+    // "--server=" points the account form and the services at another main server.
+    if (_server_url.isEmpty())
+        _server_url = GameSettings::MAIN_SERVER;
     setObjectName(QStringLiteral("MainMenu"));
     // 1 and 2: the menu runs offline.
     _net->disconnect_from_server();
@@ -341,8 +345,9 @@ void MainMenu::_build()
     tr->setContentsMargins(0, 0, 0, 0);
     _server_status = text_label(ServerStatus::CHECKING_TEXT, 13);
     _server_status->setWordWrap(false);
+    _server_status->setObjectName(QStringLiteral("MenuServerStatus"));
     tr->addWidget(_server_status);
-    _status_check = new ServerStatus(QString(), this);
+    _status_check = new ServerStatus(service_url(QStringLiteral("/api/status.php")), this);
     connect(_status_check, &ServerStatus::changed, this, [this](const QString& text, const QColor& color) {
         _server_status->setText(text);
         QPalette p = _server_status->palette();
@@ -453,7 +458,7 @@ QWidget* MainMenu::_build_news()
         _news_feed->step(+1);
     });
     _news_feed->step(0);
-    _news_feed->fetch();
+    _news_feed->fetch(service_url(QStringLiteral("/api/news.php")));
     FrameDriver::instance()->add_listener(FrameDriver::Phase::Layers, _news_feed, [this](double dt) {
         _news_age_s += dt;
         if (_news_age_s >= NewsFeed::STEP_INTERVAL_S) {
@@ -464,7 +469,7 @@ QWidget* MainMenu::_build_news()
 
     // The update offer, near the top left; only a verifiable update is offered.
     if (UpdateCheck::wanted() && UpdateInstaller::can_install()) {
-        _update_check = new UpdateCheck(QString(), VERSION, this);
+        _update_check = new UpdateCheck(service_url(QStringLiteral("/api/version.php")), VERSION, this);
         connect(_update_check, &UpdateCheck::update_available, this, &MainMenu::_offer_update);
         _update_check->check();
     }
@@ -566,6 +571,15 @@ void MainMenu::_step_veil(double dt)
     static_cast<Veil*>(_veil)->set_opacity(_veil_left_s / VEIL_S);
     if (_veil_left_s == 0.0)
         _veil->hide();
+}
+
+QString MainMenu::service_url(const QString& path) const
+{
+    // The services share the game endpoint's host and port: ws → http, wss → https.
+    QUrl url(_server_url);
+    url.setScheme(url.scheme() == QLatin1String("ws") ? QStringLiteral("http") : QStringLiteral("https"));
+    url.setPath(path);
+    return url.toString();
 }
 
 void MainMenu::_show_news(const NewsItem& item)

@@ -88,6 +88,8 @@ public:
 
     // The address the account form connects to (the main server; tests set a local one).
     void set_server_url(const QString& url) { _server_url = url; }
+    // "http(s)://<host:port of the game endpoint><path>" for the status, news and version services.
+    QString service_url(const QString& path) const;
     LoadingOverlay* loading_overlay() const { return _overlay; }
     MenuGlobeView* globe_view() const { return _globe; }
 

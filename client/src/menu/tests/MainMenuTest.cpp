@@ -113,9 +113,15 @@ TEST_F(MainMenuTest, RegisteringOnAMainServerEntersTheGameAndATakenNameSaysSo)
 {
     const QString url = start_main_server();
     ASSERT_FALSE(url.isEmpty());
+    CommandLine::set_global(CommandLine({QStringLiteral("--server=") + url}));
     open_menu();
-    menu->set_server_url(url);
     run_in_real_time();
+    // The status line asks the same server over HTTP.
+    auto* status = menu->findChild<QLabel*>(QStringLiteral("MenuServerStatus"));
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(testsupport::wait_until([&] { return status->text().contains(QStringLiteral("online")); }, kTimeoutMs))
+        << status->text().toStdString();
+    EXPECT_EQ(status->text(), QStringLiteral("● Hauptserver online · 0 Spieler"));
     QSignalSpy entered(menu.get(), &MainMenu::game_requested);
     menu->set_register_mode(true);
     fill_and_submit(QStringLiteral("kapitaen_test"), QStringLiteral("Segel-über-Kiel-2026"));
