@@ -37,6 +37,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QSet>
 #include <QVBoxLayout>
 #include <cmath>
@@ -293,7 +294,12 @@ void GameScene::_ready()
     connect(_build_panel, &BuildPanel::placing_changed, this, [this](bool active) { _orders->on_placing_changed(active); });
 
     // 11. A band selects own units; without units there is nothing to drag for.
-    _camera_rig->box_select = [this] { return _orders->has_own_units(); };
+    // On touch screens a drag selects only while the HUD's "Rahmen" toggle is on.
+    _camera_rig->box_select = [this] {
+        if (_game_hud->touch_box && !_game_hud->touch_box->isChecked())
+            return false;
+        return _orders->has_own_units();
+    };
     connect(_camera_rig, &GlobeCamera::band_changed, this, [this](const QRectF& rect) { _game_hud->set_band(rect); });
     connect(_camera_rig, &GlobeCamera::band_finished, this,
             [this](const QRectF& rect) { _orders->on_band_finished(rect); });

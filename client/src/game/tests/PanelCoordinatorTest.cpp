@@ -7,6 +7,7 @@
 #include "MapInteraction.h"
 #include "MapModes.h"
 #include "PanelCoordinator.h"
+#include "UiTheme.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -118,6 +119,11 @@ TEST_F(PanelCoordinatorTest, NamesFallBackToTheCode)
     EXPECT_EQ(names(QStringLiteral("DEU")), QStringLiteral("Deutschland"));
     EXPECT_EQ(names(QStringLiteral("QQQ")), QStringLiteral("QQQ"));
     EXPECT_EQ(names(QString()), QString());
+    // The loaded country map also fills the flag table, so the HUD shows the player's flag.
+    EXPECT_EQ(UiTheme::flag_codes().value(QStringLiteral("DEU")).toUpper(), QStringLiteral("DE"));
+    state->set_player_country(QStringLiteral("DEU"));
+    EXPECT_TRUE(scene->game_hud()->has_flag());
+    EXPECT_EQ(scene->game_hud()->country_text(), QStringLiteral("Deutschland"));
 }
 
 TEST_F(PanelCoordinatorTest, TutorialSteps)
