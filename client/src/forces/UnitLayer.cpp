@@ -6,6 +6,7 @@
 #include "GeoMath.h"
 #include "Json.h"
 #include "LineMesh.h"
+#include "MapModes.h"
 #include "Material.h"
 #include "MeshNode.h"
 #include "MultiMeshNode.h"
@@ -128,6 +129,9 @@ double UnitLayer::sensor_km(const QString& type)
 
 QColor UnitLayer::relation_color(int relation)
 {
+    // The red-green-safe scheme gives every relation colour on the globe.
+    if (MapModes::color_scheme() != MapModes::STANDARD_SCHEME)
+        return MapModes::relation_color(relation >= 0 && relation <= 3 ? relation : 2);
     switch (relation) {
     case 0: return COLOR_OWN;
     case 1: return COLOR_ALLY;

@@ -550,6 +550,8 @@ void GameScene::apply_settings()
         MapModes::set_color_scheme(GameSettings::integer(QStringLiteral("color_scheme")));
         _map->refresh_map_palette();
         _minimap->refresh_legend();
+        if (_unit_layer)
+            _unit_layer->rebuild();
         if (_country_map)
             _map->set_map_mode(_map->map_mode()); // the legends name the scheme's colours
     }

@@ -5,6 +5,7 @@
 #include "../../../../common/testsupport/WarningCatcher.h"
 #include "Globe.h"
 #include "LineMesh.h"
+#include "MapModes.h"
 #include "MultiMeshNode.h"
 #include "OffscreenRenderer.h"
 #include "Scene.h"
@@ -145,6 +146,14 @@ TEST_F(UnitLayerTest, ColoursAndTheAltitudeRuleFollowTheRelation)
     EXPECT_EQ(color_of(2), UnitLayer::COLOR_ALLY);
     EXPECT_EQ(color_of(3), UnitLayer::COLOR_OTHER);
     EXPECT_EQ(color_of(4), UnitLayer::COLOR_ENEMY);
+    // The red-green-safe scheme recolours every relation, as on the map.
+    MapModes::set_color_scheme(MapModes::RED_GREEN_SAFE_SCHEME);
+    layer->rebuild();
+    EXPECT_EQ(color_of(1), MapModes::relation_color(0));
+    EXPECT_EQ(color_of(4), MapModes::relation_color(3));
+    EXPECT_NE(color_of(4), UnitLayer::COLOR_ENEMY);
+    MapModes::set_color_scheme(MapModes::STANDARD_SCHEME);
+    layer->rebuild();
     EXPECT_NEAR(color_of(5).alphaF(), 0.45, 0.01);
     layer->set_group({5});
     EXPECT_EQ(color_of(5), UnitLayer::COLOR_SELECTED);
