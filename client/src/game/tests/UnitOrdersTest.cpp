@@ -174,3 +174,119 @@ TEST_F(UnitSelectionTest, ABandTakesTheReadyOwnUnitsAndGroupsOutliveNoUnit)
 }
 
 } // namespace
+
+namespace {
+
+// Building placement in Germany: types, sites, deposits and the detail's resources.
+struct PlacementTest : UnitOrdersTest {
+    int berlin = -1;
+    QJsonArray sites;
+    QJsonArray deposits;
+    double coal_production = 5.0;
+
+    void SetUp() override
+    {
+        open_scene();
+        ASSERT_NE(scene->provinces(), nullptr);
+        berlin = scene->provinces()->nearest_province(QStringLiteral("DEU"), GeoMath::lat_lon_to_vector(52.52, 13.40));
+        state->set_player_country(QStringLiteral("DEU"));
+    }
+    void feed_world(const QJsonObject& war = {})
+    {
+        auto type = [](const char* key, bool coastal, const char* good) {
+            return QJsonObject{{QStringLiteral("key"), QString::fromLatin1(key)},
+                               {QStringLiteral("name"), QString::fromLatin1(key).toUpper()},
+                               {QStringLiteral("coastal"), coastal},
+                               {QStringLiteral("good"), QString::fromLatin1(good)}};
+        };
+        net->handle_packet(testpeer::frame(
+            QStringLiteral("snapshot"),
+            QJsonObject{{QStringLiteral("strategic"),
+                         QJsonObject{{QStringLiteral("building_types"),
+                                      QJsonArray{type("factory", false, ""), type("shipyard", true, ""),
+                                                 type("coal_mine", false, "coal")}},
+                                     {QStringLiteral("buildings"), sites},
+                                     {QStringLiteral("deposits"), deposits}}}}));
+        net->handle_packet(testpeer::frame(QStringLiteral("war"), war));
+        net->handle_packet(testpeer::frame(
+            QStringLiteral("country_economy"),
+            QJsonObject{{QStringLiteral("code"), QStringLiteral("DEU")},
+                        {QStringLiteral("resources"),
+                         QJsonObject{{QStringLiteral("coal"), QJsonObject{{QStringLiteral("production"), coal_production}}}}}}));
+    }
+    QJsonObject site(const char* type, int node, int days_left) const
+    {
+        return QJsonObject{{QStringLiteral("country"), QStringLiteral("DEU")}, {QStringLiteral("type"), QString::fromLatin1(type)},
+                           {QStringLiteral("node"), node}, {QStringLiteral("days_left"), days_left}};
+    }
+    UnitOrders::SpotCheck check(const char* type, double lat = 52.52, double lon = 13.40)
+    {
+        scene->build_panel()->begin_placing(QString::fromLatin1(type));
+        return scene->orders()->placement_check(lat, lon);
+    }
+};
+
+} // namespace
+
+TEST_F(PlacementTest, TheSpotCheckNamesTheFirstRuleThatFails)
+{
+    feed_world();
+    EXPECT_EQ(check("factory", 48.86, 2.35).error, QStringLiteral("Nur im eigenen Land"));
+    EXPECT_EQ(check("factory", 48.86, 2.35).node, -1);
+    const UnitOrders::SpotCheck fine = check("factory");
+    EXPECT_EQ(fine.error, QString());
+    EXPECT_EQ(fine.node, berlin);
+    // A coastal type takes the nearest coastal province, far from Berlin.
+    const UnitOrders::SpotCheck port = check("shipyard");
+    EXPECT_EQ(port.error, QString());
+    EXPECT_NE(port.node, berlin);
+    EXPECT_TRUE(scene->provinces()->coastal()[size_t(port.node)]);
+
+    feed_world(QJsonObject{{QStringLiteral("occupied"), QJsonObject{{QString::number(berlin), QStringLiteral("POL")}}}});
+    EXPECT_EQ(check("factory").error, QStringLiteral("Provinz ist besetzt"));
+    EXPECT_EQ(check("factory").node, berlin);
+
+    sites = {site("factory", berlin, 0)};
+    feed_world();
+    EXPECT_EQ(check("factory").error, QStringLiteral("Steht in dieser Provinz schon"));
+    // Eight sites under construction elsewhere refuse a ninth; a finished building does not count.
+    sites = {};
+    for (int i = 0; i < 8; ++i)
+        sites.append(site("farm", i, 30));
+    feed_world();
+    EXPECT_EQ(check("coal_mine").error, QStringLiteral("Höchstens 8 Baustellen gleichzeitig"));
+    sites[7] = site("farm", 7, 0);
+    feed_world();
+    EXPECT_EQ(check("coal_mine").error, QString()) << "no deposits listed: anywhere with a production";
+
+    coal_production = 0.0;
+    feed_world();
+    EXPECT_EQ(check("coal_mine").error, QStringLiteral("Kein Vorkommen in deinem Land"));
+    coal_production = 5.0;
+    auto deposit = [](double lat, double lon, double radius_km) {
+        return QJsonObject{{QStringLiteral("good"), QStringLiteral("coal")}, {QStringLiteral("country"), QStringLiteral("DEU")},
+                           {QStringLiteral("lat"), lat}, {QStringLiteral("lon"), lon}, {QStringLiteral("radius_km"), radius_km}};
+    };
+    deposits = {deposit(51.5, 7.2, 100.0)}; // the Ruhr, about 420 km from Berlin
+    feed_world();
+    EXPECT_EQ(check("coal_mine").error, QStringLiteral("Außerhalb der Förderregionen"));
+    deposits = {deposit(51.5, 7.2, 100.0), deposit(51.5, 14.0, 50.0)}; // Lusatia, within reach
+    feed_world();
+    EXPECT_EQ(check("coal_mine").error, QString());
+}
+
+TEST_F(PlacementTest, ShiftKeepsPlacingAndAPlainClickEndsIt)
+{
+    feed_world();
+    scene->camera_rig()->focus_on(52.0, 12.0, 1.5);
+    settle(12, 0.25);
+    scene->build_panel()->begin_placing(QStringLiteral("factory"));
+    EXPECT_EQ(scene->last_status(), QStringLiteral("Klick auf das eigene Land setzt das Bauwerk."));
+    click(screen_point(48.86, 2.35)); // France: refused, still placing
+    EXPECT_EQ(scene->last_status(), QStringLiteral("Nur im eigenen Land"));
+    EXPECT_TRUE(scene->build_panel()->is_placing());
+    click(screen_point(52.52, 13.40), Qt::ShiftModifier);
+    EXPECT_TRUE(scene->build_panel()->is_placing());
+    click(screen_point(51.0, 10.0));
+    EXPECT_FALSE(scene->build_panel()->is_placing());
+}
