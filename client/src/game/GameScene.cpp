@@ -1,6 +1,7 @@
 #include "GameScene.h"
 
 #include "AppPaths.h"
+#include "StartupTiming.h"
 #include "Camera.h"
 #include "CommandLine.h"
 #include "CountryMap.h"
@@ -454,6 +455,9 @@ void GameScene::_load_data_and_layers()
             QStringLiteral("Hinweis: Keine Länderdaten – tools/geo/build_country_map ausführen"));
         return;
     }
+    // The start-up benchmark reads when the first frame with the countries is on screen.
+    connect(_view, &RenderView::frame_drawn, this, [] { StartupTiming::mark("game_frame"); },
+            Qt::SingleShotConnection);
     const int mode = _map->map_mode();
     const QImage palette = MapModes::build_palette(*_country_map, mode);
     _globe->set_country_map(*_country_map, palette, MapModes::overlay_strength(mode, _globe->has_day_texture()));

@@ -20,6 +20,7 @@
 #include "SaveSummary.h"
 #include "ServerStatus.h"
 #include "SettingsPanel.h"
+#include "StartupTiming.h"
 #include "TexturePreloader.h"
 #include "UiTheme.h"
 #include "UiThemeRoot.h"
@@ -331,6 +332,8 @@ MainMenu::~MainMenu() = default;
 void MainMenu::_build()
 {
     _globe = new MenuGlobeView(this);
+    connect(_globe->view(), &RenderView::frame_drawn, this, [] { StartupTiming::mark("menu_frame"); },
+            Qt::SingleShotConnection);
     _backdrop = new MenuBackdrop(this);
 
     _version = text_label(QStringLiteral("v%1 (Beta)").arg(VERSION), 13,
@@ -973,6 +976,7 @@ void MainMenu::start_singleplayer(const QString& game_name)
     if (_busy)
         return;
     _busy = true;
+    StartupTiming::mark("singleplayer_start");
     set_status(QStringLiteral("Starte Welt „%1“ …").arg(game_name));
     _begin_loading();
     _server->start(game_name, [self = QPointer<MainMenu>(this)](const QString& error) {

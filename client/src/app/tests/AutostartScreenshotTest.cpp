@@ -28,7 +28,8 @@ TEST(AutostartScreenshot, PictureOfTheGlobeAgainstALocalWorld)
     process.start(client, {QStringLiteral("--autostart"), QStringLiteral("--windowed"),
                            QStringLiteral("--open=budget"), QStringLiteral("--screenshot=") + shot});
     ASSERT_TRUE(process.waitForStarted(5000));
-    const bool finished = process.waitForFinished(60000);
+    // About 30 s of the client's own waiting; a loaded two-core machine needs much more for the rest.
+    const bool finished = process.waitForFinished(150000);
     const QString output = QString::fromUtf8(process.readAll());
     if (!finished)
         process.kill();

@@ -1,0 +1,64 @@
+#include "StartupTiming.h"
+
+#include "CommandLine.h"
+
+#include <QSet>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// The process's start, read once from the kernel's record of it.
+std::chrono::steady_clock::time_point process_start()
+{
+    static const auto start = [] {
+        const auto now = std::chrono::steady_clock::now();
+        // /proc/self/stat field 22: start time in clock ticks since boot;
+        // /proc/uptime: seconds since boot. Both on the boot clock.
+        std::ifstream stat("/proc/self/stat");
+        std::ifstream uptime("/proc/uptime");
+        std::string line;
+        double up_s = 0.0;
+        if (std::getline(stat, line) && (uptime >> up_s)) {
+            const auto close = line.rfind(')');
+            if (close != std::string::npos) {
+                std::istringstream fields(line.substr(close + 2));
+                std::string field;
+                for (int i = 3; i <= 22 && fields >> field; ++i) {
+                    if (i == 22) {
+                        const double started_s = std::stod(field) / 100.0;
+                        const auto age = std::chrono::duration<double>(std::max(0.0, up_s - started_s));
+                        return now - std::chrono::duration_cast<std::chrono::steady_clock::duration>(age);
+                    }
+                }
+            }
+        }
+        return now;
+    }();
+    return start;
+}
+
+} // namespace
+
+qint64 StartupTiming::elapsed_ms()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - process_start())
+        .count();
+}
+
+void StartupTiming::mark(const char* milestone)
+{
+    static const bool enabled = CommandLine::global().has(QStringLiteral("timing"));
+    if (!enabled)
+        return;
+    static QSet<QByteArray> seen;
+    const QByteArray name(milestone);
+    if (seen.contains(name))
+        return;
+    seen.insert(name);
+    std::fprintf(stderr, "veltrion: timing %s %lld\n", milestone, static_cast<long long>(elapsed_ms()));
+    std::fflush(stderr);
+}
