@@ -28,9 +28,9 @@ BuildPanel::BuildPanel(const QString& name, QWidget* parent)
     _hint->setWordWrap(true);
     layout->addWidget(_hint);
     layout->addWidget(UiTheme::section(QStringLiteral("Bauen")));
-    _types = DefenceRows::scrolled_list(layout, 300);
+    _types = DefenceRows::scrolled_list(layout, 160, 3);
     layout->addWidget(UiTheme::section(QStringLiteral("Bauwerke im Land")));
-    _buildings = DefenceRows::scrolled_list(layout, 120);
+    _buildings = DefenceRows::scrolled_list(layout, 80, 1);
     auto* close = new QPushButton(QString::fromUtf8(UiTheme::CLOSE_TEXT));
     connect(close, &QPushButton::clicked, this, [this] {
         hide();

@@ -20,7 +20,7 @@ QLabel* DefenceRows::label(const QString& text, int pixel_size, const QColor& co
     return l;
 }
 
-QVBoxLayout* DefenceRows::scrolled_list(QBoxLayout* into, int min_height)
+QVBoxLayout* DefenceRows::scrolled_list(QBoxLayout* into, int min_height, int stretch)
 {
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -35,7 +35,7 @@ QVBoxLayout* DefenceRows::scrolled_list(QBoxLayout* into, int min_height)
     list->setSpacing(4);
     list->addStretch(1);
     scroll->setWidget(content);
-    into->addWidget(scroll, 1);
+    into->addWidget(scroll, stretch);
     return list;
 }
 
@@ -59,6 +59,9 @@ void DefenceRows::add_row(QVBoxLayout* list, QWidget* left, QWidget* button)
 {
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
+    if (auto* text = qobject_cast<QLabel*>(left))
+        text->setWordWrap(true);
+    left->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(left, 1);
     row->addWidget(button, 0, Qt::AlignVCenter);
     // Before the closing stretch.

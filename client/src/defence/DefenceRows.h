@@ -19,8 +19,9 @@ public:
     static inline const QColor GREY = QColor::fromRgbF(0.55f, 0.6f, 0.66f);
 
     static QLabel* label(const QString& text, int pixel_size, const QColor& color);
-    // A vertical list in a scroll area of at least `min_height` pixels, added to `into`.
-    static QVBoxLayout* scrolled_list(QBoxLayout* into, int min_height);
+    // A vertical list in a scroll area of at least `min_height` pixels, added
+    // to `into` with the stretch factor; rows never run wider than the area.
+    static QVBoxLayout* scrolled_list(QBoxLayout* into, int min_height, int stretch = 1);
     // Removes and deletes every item of the list.
     static void clear(QVBoxLayout* list);
     // `left` over the row's width, `button` beside it.

@@ -79,10 +79,10 @@ MilitaryPanel::MilitaryPanel(const QString& name, QWidget* parent)
     _bases = new QComboBox;
     _bases->setToolTip(QStringLiteral("Aufstellungsort: eigene Kaserne, Flugplatz oder Werft (25 % kürzere Ausbildung)"));
     layout->addWidget(_bases);
-    _recruit_rows = DefenceRows::scrolled_list(layout, 180);
+    _recruit_rows = DefenceRows::scrolled_list(layout, 110, 2);
 
     layout->addWidget(UiTheme::section(QStringLiteral("Eigene Einheiten")));
-    _units = DefenceRows::scrolled_list(layout, 260);
+    _units = DefenceRows::scrolled_list(layout, 150, 3);
 
     _hint = DefenceRows::label(
         QStringLiteral("Marschbefehle: Einheit in der Liste oder an ihrem Symbol wählen, dann mit Rechtsklick das Ziel "
