@@ -409,6 +409,7 @@ void GameScene::_apply_hud_layout()
 
     _trade_panel = make_panel<TradePanel>(QStringLiteral("TradePanel"), _ui);
     _trade_panel->set_name_lookup(names);
+    _trade_panel->selected_unit = [this] { return selected_unit(); };
     connect(_trade_panel, &TradePanel::build_requested, this, [this] { on_panel_requested(QStringLiteral("build")); });
     connect(_trade_panel, &TradePanel::visibility_changed, this, [this] { _panels->on_side_panel_visibility(_trade_panel); });
 

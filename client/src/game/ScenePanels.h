@@ -5,10 +5,12 @@
 // the scene's code stays as it is. `is_stand_in` lets the scene tell the
 // player that a panel is not available yet.
 
+#include "BudgetPanel.h"
 #include "BuildPanel.h"
 #include "CountryPanel.h"
 #include "CountryPicker.h"
 #include "CountrySearch.h"
+#include "DiplomacyPanel.h"
 #include "EventFeed.h"
 #include "GameHud.h"
 #include "GameMenu.h"
@@ -16,19 +18,17 @@
 #include "MilitaryPanel.h"
 #include "Minimap.h"
 #include "PanelStandIn.h"
+#include "PolicyPanel.h"
+#include "TradePanel.h"
 
 #include <type_traits>
 
-using BudgetPanel = PanelStandIn;
-using DiplomacyPanel = PanelStandIn;
 using StrategicPanel = PanelStandIn;
 using OffersPanel = PanelStandIn;
 using AlliancePanel = PanelStandIn;
 using IntelPanel = PanelStandIn;
 using AdvisorPanel = PanelStandIn;
 using IntroPanel = PanelStandIn;
-using TradePanel = PanelStandIn;
-using PolicyPanel = PanelStandIn;
 
 template <typename Panel>
 inline constexpr bool is_stand_in = std::is_same_v<Panel, PanelStandIn>;

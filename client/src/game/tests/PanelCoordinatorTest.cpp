@@ -69,8 +69,8 @@ TEST_F(PanelCoordinatorTest, RequestsCheckFirstThenSayAMissingPanelIsNotAvailabl
         QString without_country;
         QString governing;
     } rows[] = {
-        {"government", choose, missing}, {"research", choose, missing}, {"space", choose, missing},
-        {"strategic", choose, missing},  {"intel", choose, missing},    {"trade", choose, missing},
+        {"government", choose, "-"},    {"research", choose, missing}, {"space", choose, missing},
+        {"strategic", choose, missing},  {"intel", choose, missing},    {"trade", choose, "-"},
         {"military", choose, QStringLiteral("-")}, {"build", choose, QStringLiteral("-")},
         {"diplomacy", QStringLiteral("Keine Serververbindung."), QStringLiteral("Keine Serververbindung.")},
     };
