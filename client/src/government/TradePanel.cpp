@@ -147,7 +147,7 @@ TradePanel::TradePanel(const QString& name, QWidget* parent, GameState* state, N
     _contracts = new QVBoxLayout;
     partners_box->addLayout(_contracts);
     partners_box->addStretch(1);
-    _tabs->addTab(scrolling(partners), QStringLiteral("Partner & Verträge"));
+    _tabs->addTab(scrolling(partners), QStringLiteral("Partner && Verträge"));
     auto deal = [this](bool sell) {
         if (_partner.isEmpty())
             return;
