@@ -1,8 +1,25 @@
 #include "Application.h"
 #include "GameSettings.h"
+#include "GlSupport.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QSurfaceFormat>
+#include <cstdio>
+
+namespace {
+
+// Exit code of a run that found no usable OpenGL 3.3.
+constexpr int EXIT_NO_OPENGL = 3;
+
+// Platforms without a screen to show a message box on.
+bool has_display()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -21,6 +38,14 @@ int main(int argc, char** argv)
     GameSettings::prepare_ui_scale();
 
     QApplication qt_app(argc, argv);
+
+    // Every view draws through OpenGL 3.3: without it, say so instead of failing in the first frame.
+    if (const QString problem = GlSupport::check(); !problem.isEmpty()) {
+        std::fprintf(stderr, "veltrion: %s\n", problem.toUtf8().constData());
+        if (has_display())
+            QMessageBox::critical(nullptr, QStringLiteral("Veltrion"), problem);
+        return EXIT_NO_OPENGL;
+    }
 
     QStringList args = QApplication::arguments();
     args.removeFirst();

@@ -1,6 +1,8 @@
 #include "Texture.h"
 
 #include "GlFunctions.h"
+#include "GlSupport.h"
+#include "RenderRevision.h"
 #include "TexturePreloader.h"
 
 #include <QFileInfo>
@@ -116,6 +118,7 @@ void Texture::set_bytes(const QByteArray& bytes)
 {
     if (bytes.size() != _bytes.size() && !_bytes.isEmpty())
         return;
+    RenderRevision::bump();
     _bytes = bytes;
     _dirty = true;
 }
@@ -190,7 +193,13 @@ void Texture::_upload()
     const GLint wt = _wrap == Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, ws);
     f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wt);
-    if (_filter == Filter::LinearMipmap && GlFunctions::current_context()->hasExtension("GL_EXT_texture_filter_anisotropic"))
+    // Anisotropic filtering only on a GPU. A software rasteriser sizes its
+    // anisotropic work by the pixel's footprint in the texture, which grows
+    // without bound where the globe's limb is seen edge-on: one such pixel
+    // kept a frame from ever finishing.
+    QOpenGLContext* context = GlFunctions::current_context();
+    if (_filter == Filter::LinearMipmap && context->hasExtension("GL_EXT_texture_filter_anisotropic")
+        && !GlSupport::is_software(context))
         f->glTexParameterf(GL_TEXTURE_2D, 0x84FE /* GL_TEXTURE_MAX_ANISOTROPY */, 8.0f);
     _dirty = false;
     if (!_keep_bytes)

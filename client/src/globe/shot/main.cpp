@@ -11,6 +11,8 @@
 #include "CountryMap.h"
 #include "GeoMath.h"
 #include "Globe.h"
+#include "GlFunctions.h"
+#include <QOpenGLFunctions_3_3_Core>
 #include "GlobeCamera.h"
 #include "LabelLayer.h"
 #include "MapModes.h"
@@ -53,8 +55,13 @@ int main(int argc, char** argv)
                                         "path");
     const QCommandLineOption labels_opt("labels", "With the country and capital names.");
     const QCommandLineOption tilt_opt("tilt", "Tilt towards the horizon near the ground, as the camera rig does.");
+    const QCommandLineOption hide_opt("hide", "Parts of the globe to leave out (Surface, Clouds, Atmosphere, BorderLayer, Sky), comma-separated.", "names");
+    const QCommandLineOption off_opt("off", "Earth shader switches to turn off (use_detail_maps, show_graticule, ...), comma-separated.", "names");
+    const QCommandLineOption scissor_opt("scissor", "Draw only this rectangle of the frame (x,y,w,h from the bottom left).", "rect");
+    const QCommandLineOption frames_opt("frames", "Further frames to draw and time after the first.", "n", "0");
     parser.addOptions({lat_opt, lon_opt, alt_opt, time_opt, sun_lat_opt, sun_lon_opt, size_opt, out_opt, mode_opt,
-                       hover_opt, select_opt, samples_opt, no_borders_opt, fov_opt, tilt_opt, client_opt, labels_opt});
+                       hover_opt, select_opt, samples_opt, no_borders_opt, fov_opt, tilt_opt, client_opt, labels_opt,
+                       frames_opt, hide_opt, off_opt, scissor_opt});
     parser.process(app);
     QTextStream err(stderr);
     if (parser.isSet(client_opt))
@@ -93,6 +100,19 @@ int main(int argc, char** argv)
     if (!parser.isSet(no_borders_opt))
         globe->load_vector_borders();
 
+    const QStringList hidden = parser.value(hide_opt).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& name : hidden) {
+        if (name == QLatin1String("Sky"))
+            scene.set_sky_panorama(nullptr, 0.0f);
+        else
+            for (RenderNode* part : globe->children())
+                if (part->objectName() == name)
+                    part->set_visible(false);
+    }
+
+    for (const QString& name : parser.value(off_opt).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        globe->earth_material()->set_parameter(name, false);
+
     GeoMath::LatLon sun;
     if (parser.isSet(sun_lat_opt) || parser.isSet(sun_lon_opt))
         sun = {parser.value(sun_lat_opt).toDouble(), parser.value(sun_lon_opt).toDouble()};
@@ -125,6 +145,20 @@ int main(int argc, char** argv)
 
     const QImage image = renderer.render(scene, *camera, size, parser.value(samples_opt).toInt());
     const qint64 render_ms = timer.elapsed();
+    const int frames = std::max(0, parser.value(frames_opt).toInt());
+    if (parser.isSet(scissor_opt)) {
+        const QStringList r = parser.value(scissor_opt).split(QLatin1Char(','));
+        renderer.make_current();
+        GlFunctions::get()->glEnable(GL_SCISSOR_TEST);
+        GlFunctions::get()->glScissor(r.value(0).toInt(), r.value(1).toInt(), r.value(2).toInt(), r.value(3).toInt());
+    }
+    if (frames > 0) {
+        timer.restart();
+        for (int i = 0; i < frames; ++i)
+            renderer.render_only(scene, *camera, size, parser.value(samples_opt).toInt(), true);
+        QTextStream(stdout) << "globe_shot: " << frames << " further frames, "
+                            << static_cast<double>(timer.elapsed()) / frames << " ms each\n";
+    }
     renderer.release_scene(scene);
     if (image.isNull() || !image.save(parser.value(out_opt))) {
         err << "globe_shot: could not write " << parser.value(out_opt) << "\n";

@@ -4,7 +4,9 @@
 #include "Camera.h"
 #include "CountryMap.h"
 #include "GeoMath.h"
+#include "GlFunctions.h"
 #include "Globe.h"
+#include "GlobeCamera.h"
 #include "GlobeTestSupport.h"
 #include "MapModes.h"
 #include "MeshNode.h"
@@ -12,6 +14,8 @@
 #include "Scene.h"
 #include "TestSupport.h"
 
+#include <QJsonArray>
+#include <QOpenGLFunctions_3_3_Core>
 #include <gtest/gtest.h>
 
 using namespace globetest;
@@ -295,4 +299,68 @@ TEST(GlobeRender, BordersBehindTheGlobeAreHidden)
     ASSERT_TRUE(s.globe->load_vector_borders(path));
     const QImage with = s.shot();
     EXPECT_EQ(with, without);
+}
+
+// Every country selected and flown to as the game does, at a few altitudes,
+// with the game's own textures and multisampling. Where the limb is seen
+// edge-on, a software rasteriser's anisotropic sampler once worked on one
+// pixel for minutes (France at 5 189.8 km, 1600 x 900): the last view is that
+// one, drawn where the limb crosses the frame. A frame that never finishes is
+// caught by the test's time limit.
+TEST(GlobeRender, EveryCountrySelectedDrawsAtEveryAltitude)
+{
+    const CountryMap* map = real_country_map();
+    ASSERT_TRUE(map) << "client/data/geo/countries.json";
+    AppPaths::set_client_dir(testsupport::source_dir() + QStringLiteral("/client"));
+    OffscreenRenderer renderer;
+    if (!renderer.is_valid()) {
+        AppPaths::set_client_dir(QString());
+        GTEST_SKIP() << "no OpenGL 3.3 context";
+    }
+    Scene scene;
+    auto* globe = scene.root()->add_child(std::make_unique<Globe>());
+    globe->build();
+    AppPaths::set_client_dir(QString());
+    ASSERT_TRUE(globe->has_day_texture());
+    globe->set_country_map(*map, MapModes::build_palette(*map, MapModes::POLITICAL),
+                           MapModes::overlay_strength(MapModes::POLITICAL, true));
+    globe->set_sun_direction(GeoMath::lat_lon_to_vector(-1.1, 0.0));
+    auto* camera = scene.root()->add_child(std::make_unique<Camera>());
+    camera->set_near(GlobeCamera::NEAR_PLANE);
+    auto place = [&](double lat, double lon, double altitude_km) {
+        const GlobeCamera::Pose pose =
+            GlobeCamera::place(lat, lon, 1.0 + altitude_km / GeoMath::EARTH_RADIUS_KM, true);
+        camera->look_at(pose.eye, pose.target, pose.up);
+        globe->set_clouds_near(altitude_km < 3000.0);
+    };
+
+    int drawn = 0;
+    for (int index = 1; index < map->size(); ++index) {
+        const QJsonArray label = map->get_country(index).value(QStringLiteral("label")).toArray();
+        if (label.size() < 2)
+            continue;
+        globe->set_selected_country(index);
+        globe->set_hovered_country(index);
+        for (const double altitude_km : {6400.0, 5190.0, 1500.0}) {
+            place(label.at(0).toDouble(), label.at(1).toDouble(), altitude_km);
+            renderer.render_only(scene, *camera, QSize(192, 108), 4, false);
+            ++drawn;
+        }
+    }
+    EXPECT_GT(drawn, 600);
+
+    const int fra = map->index_of(QStringLiteral("FRA"));
+    globe->set_selected_country(fra);
+    globe->set_hovered_country(fra);
+    place(46.6961, 2.5523, 5189.8);
+    ASSERT_TRUE(renderer.make_current());
+    auto* f = GlFunctions::get();
+    f->glEnable(GL_SCISSOR_TEST);
+    f->glScissor(100, 380, 150, 100); // from the bottom left: the left limb
+    renderer.render_only(scene, *camera, QSize(1600, 900), 4, true);
+    f->glDisable(GL_SCISSOR_TEST);
+    // The frame is real: the globe covers the middle of the view.
+    const QImage last = renderer.render(scene, *camera, QSize(160, 90), 4);
+    EXPECT_GT(brightness(last, QPoint(80, 45)), 0);
+    renderer.release_scene(scene);
 }
