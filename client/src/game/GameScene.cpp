@@ -101,7 +101,8 @@ GameScene::GameScene(QWidget* parent)
 
     FrameDriver* driver = FrameDriver::instance();
     driver->add_listener(FrameDriver::Phase::Controller, this, [this](double dt) { _process(dt); });
-    driver->add_listener(FrameDriver::Phase::Layers, this, [this](double) { _view->update(); });
+    // Last in every tick: a frame only when the scene changed.
+    driver->add_listener(FrameDriver::Phase::Layers, this, [this](double) { _view->redraw_if_needed(); });
 }
 
 GameScene::~GameScene()
@@ -568,6 +569,9 @@ void GameScene::_update_sun()
 {
     const GeoMath::LatLon sub = GeoMath::subsolar_point(_state->game_time());
     const QVector3D to_sun = GeoMath::lat_lon_to_vector(sub.lat, sub.lon);
+    // Only a visible shift: a still view over a slow clock draws no frames.
+    if (!_sun_step.accept(to_sun, _camera_rig->get_altitude_km(), _view->height(), _camera->fov_deg()))
+        return;
     _sun->set_direction(-to_sun, QVector3D(0, 1, 0));
     _globe->set_sun_direction(to_sun);
 }

@@ -13,6 +13,7 @@
 
 #include "PanelCoordinator.h"
 #include "ScenePanels.h"
+#include "SunStep.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -201,6 +202,7 @@ private:
 
     QMatrix4x4 _last_camera_transform;
     bool _view_dirty = true;
+    SunStep _sun_step;
     quint64 _view_updates = 0;
     bool _flags_ready = false;
     QString _music_mood = QStringLiteral("game");

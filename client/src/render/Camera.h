@@ -15,16 +15,36 @@ class Camera : public RenderNode {
 public:
     explicit Camera(RenderNode* parent = nullptr);
 
-    void set_fov_deg(float fov) { _fov_deg = fov; }
+    void set_fov_deg(float fov)
+    {
+        if (!(_fov_deg == fov))
+            RenderRevision::bump();
+        _fov_deg = fov;
+    }
     float fov_deg() const { return _fov_deg; }
-    void set_near(float near_plane) { _near = near_plane; }
+    void set_near(float near_plane)
+    {
+        if (!(_near == near_plane))
+            RenderRevision::bump();
+        _near = near_plane;
+    }
     float near_plane() const { return _near; }
-    void set_far(float far_plane) { _far = far_plane; }
+    void set_far(float far_plane)
+    {
+        if (!(_far == far_plane))
+            RenderRevision::bump();
+        _far = far_plane;
+    }
     float far_plane() const { return _far; }
     void set_viewport_size(const QSizeF& size) { _viewport = size; }
     QSizeF viewport_size() const { return _viewport; }
     // Render layers this camera draws.
-    void set_cull_mask(quint32 mask) { _cull_mask = mask; }
+    void set_cull_mask(quint32 mask)
+    {
+        if (!(_cull_mask == mask))
+            RenderRevision::bump();
+        _cull_mask = mask;
+    }
     quint32 cull_mask() const { return _cull_mask; }
 
     QMatrix4x4 view_matrix() const;

@@ -11,11 +11,26 @@ class DirectionalLight : public RenderNode {
 public:
     explicit DirectionalLight(RenderNode* parent = nullptr);
 
-    void set_color(const QColor& color) { _color = color; }
+    void set_color(const QColor& color)
+    {
+        if (!(_color == color))
+            RenderRevision::bump();
+        _color = color;
+    }
     QColor color() const { return _color; }
-    void set_energy(float energy) { _energy = energy; }
+    void set_energy(float energy)
+    {
+        if (!(_energy == energy))
+            RenderRevision::bump();
+        _energy = energy;
+    }
     float energy() const { return _energy; }
-    void set_light_mask(quint32 mask) { _light_mask = mask; }
+    void set_light_mask(quint32 mask)
+    {
+        if (!(_light_mask == mask))
+            RenderRevision::bump();
+        _light_mask = mask;
+    }
     quint32 light_mask() const { return _light_mask; }
     // Turns the node so that the light travels along `direction` (scene frame).
     void set_direction(const QVector3D& direction, const QVector3D& up = {0, 1, 0});

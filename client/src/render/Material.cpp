@@ -35,6 +35,9 @@ std::shared_ptr<Material> Material::custom(const QString& shader_name)
 
 void Material::set_texture(const QString& name, std::shared_ptr<Texture> texture)
 {
+    if (_textures.value(name) == texture)
+        return;
+    RenderRevision::bump();
     if (texture)
         _textures.insert(name, std::move(texture));
     else

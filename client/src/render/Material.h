@@ -21,6 +21,7 @@
 // u_instanced (bool).
 
 #include "ShaderProgram.h"
+#include "RenderRevision.h"
 #include "Texture.h"
 
 #include <QHash>
@@ -47,6 +48,10 @@ public:
     // picks the program variant with that value compiled in.
     void set_parameter(const QString& name, const QVariant& value)
     {
+        auto it = _params.find(name);
+        if (it != _params.end() && *it == value)
+            return; // the same picture: nothing to draw again
+        RenderRevision::bump();
         _params.insert(name, value);
         _variant_dirty = true;
     }

@@ -1,6 +1,7 @@
 #include "Mesh.h"
 
 #include "GlFunctions.h"
+#include "RenderRevision.h"
 
 #include <QOpenGLFunctions_3_3_Core>
 #include <algorithm>
@@ -27,6 +28,7 @@ void Mesh::set_arrays(Arrays arrays, Primitive primitive)
         arrays.colors.clear();
     if (std::any_of(arrays.indices.begin(), arrays.indices.end(), [n](unsigned i) { return i >= n; }))
         arrays.indices.clear();
+    RenderRevision::bump();
     _arrays = std::move(arrays);
     _primitive = primitive;
     _base_index_count = -1;

@@ -13,9 +13,17 @@ public:
     explicit MeshNode(std::shared_ptr<Mesh> mesh = nullptr, std::shared_ptr<Material> material = nullptr,
                       RenderNode* parent = nullptr);
 
-    void set_mesh(std::shared_ptr<Mesh> mesh) { _mesh = std::move(mesh); }
+    void set_mesh(std::shared_ptr<Mesh> mesh)
+    {
+        RenderRevision::bump();
+        _mesh = std::move(mesh);
+    }
     const std::shared_ptr<Mesh>& mesh() const { return _mesh; }
-    void set_material(std::shared_ptr<Material> material) { _material = std::move(material); }
+    void set_material(std::shared_ptr<Material> material)
+    {
+        RenderRevision::bump();
+        _material = std::move(material);
+    }
     const std::shared_ptr<Material>& material() const { return _material; }
 
     // No shadows are rendered; the flag is kept for callers that set it.

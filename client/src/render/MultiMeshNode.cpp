@@ -12,6 +12,7 @@ MultiMeshNode::MultiMeshNode(std::shared_ptr<Mesh> mesh, std::shared_ptr<Materia
 
 void MultiMeshNode::set_mesh(std::shared_ptr<Mesh> mesh)
 {
+    RenderRevision::bump();
     _mesh = std::move(mesh);
     _layout_dirty = true;
     _aabb_dirty = true;
@@ -19,6 +20,7 @@ void MultiMeshNode::set_mesh(std::shared_ptr<Mesh> mesh)
 
 void MultiMeshNode::set_instance_count(int count)
 {
+    RenderRevision::bump();
     count = std::max(0, count);
     _transforms.resize(static_cast<size_t>(count));
     _colors.resize(static_cast<size_t>(count), QVector4D(1, 1, 1, 1));
@@ -36,6 +38,7 @@ void MultiMeshNode::set_instance_transform(int index, const QMatrix4x4& transfor
 {
     if (index < 0 || index >= instance_count())
         return;
+    RenderRevision::bump();
     _transforms[static_cast<size_t>(index)] = transform;
     _buffer_dirty = true;
     _aabb_dirty = true;
@@ -52,6 +55,7 @@ void MultiMeshNode::set_instance_color(int index, const QColor& color)
 {
     if (index < 0 || index >= instance_count())
         return;
+    RenderRevision::bump();
     _colors[static_cast<size_t>(index)] =
         QVector4D(static_cast<float>(color.redF()), static_cast<float>(color.greenF()),
                   static_cast<float>(color.blueF()), static_cast<float>(color.alphaF()));

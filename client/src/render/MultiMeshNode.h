@@ -22,14 +22,23 @@ public:
 
     void set_mesh(std::shared_ptr<Mesh> mesh);
     const std::shared_ptr<Mesh>& mesh() const { return _mesh; }
-    void set_material(std::shared_ptr<Material> material) { _material = std::move(material); }
+    void set_material(std::shared_ptr<Material> material)
+    {
+        RenderRevision::bump();
+        _material = std::move(material);
+    }
     const std::shared_ptr<Material>& material() const { return _material; }
 
     // Resizes the instance list; new instances have the identity transform and white.
     void set_instance_count(int count);
     int instance_count() const { return static_cast<int>(_transforms.size()); }
     // How many of the instances are drawn (-1: all).
-    void set_visible_instance_count(int count) { _visible_count = count; }
+    void set_visible_instance_count(int count)
+    {
+        if (count != _visible_count)
+            RenderRevision::bump();
+        _visible_count = count;
+    }
     int visible_instance_count() const;
     void set_instance_transform(int index, const QMatrix4x4& transform);
     QMatrix4x4 instance_transform(int index) const;

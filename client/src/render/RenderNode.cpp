@@ -19,6 +19,7 @@ RenderNode::~RenderNode()
         delete child;
     }
     if (_parent) {
+        RenderRevision::bump();
         auto& siblings = _parent->_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
         _parent = nullptr;
@@ -36,6 +37,7 @@ void RenderNode::_attach(RenderNode* child)
     child->_parent = this;
     child->setParent(this);
     _children.push_back(child);
+    RenderRevision::bump();
     child->_invalidate_global();
 }
 
@@ -45,6 +47,7 @@ std::unique_ptr<RenderNode> RenderNode::take_child(RenderNode* child)
     if (it == _children.end())
         return nullptr;
     _children.erase(it);
+    RenderRevision::bump();
     child->_parent = nullptr;
     child->setParent(nullptr);
     child->_invalidate_global();
@@ -53,13 +56,20 @@ std::unique_ptr<RenderNode> RenderNode::take_child(RenderNode* child)
 
 void RenderNode::set_transform(const QMatrix4x4& local)
 {
+    if (local == _local)
+        return;
+    RenderRevision::bump();
     _local = local;
     _invalidate_global();
 }
 
 void RenderNode::set_position(const QVector3D& position)
 {
-    _local.setColumn(3, QVector4D(position, 1.0f));
+    const QVector4D column(position, 1.0f);
+    if (_local.column(3) == column)
+        return;
+    RenderRevision::bump();
+    _local.setColumn(3, column);
     _invalidate_global();
 }
 

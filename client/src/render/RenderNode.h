@@ -5,6 +5,8 @@
 // without anything to draw groups its children (a globe's layers share the
 // globe's frame by being its children).
 
+#include "RenderRevision.h"
+
 #include <QMatrix4x4>
 #include <QObject>
 #include <QQuaternion>
@@ -47,14 +49,24 @@ public:
     // Sets the local transform so that the global transform becomes `global`.
     void set_global_transform(const QMatrix4x4& global);
 
-    void set_visible(bool visible) { _visible = visible; }
+    void set_visible(bool visible)
+    {
+        if (visible != _visible)
+            RenderRevision::bump();
+        _visible = visible;
+    }
     bool is_visible() const { return _visible; }
     // Visible and every ancestor visible.
     bool is_visible_in_tree() const;
 
     // Render-layer bits: a camera draws the node when its cull mask shares a
     // bit; a light reaches it when its light mask shares a bit. Default layer 1.
-    void set_layers(quint32 layers) { _layers = layers; }
+    void set_layers(quint32 layers)
+    {
+        if (layers != _layers)
+            RenderRevision::bump();
+        _layers = layers;
+    }
     quint32 layers() const { return _layers; }
 
     // Kinds of node, for the renderer's collection pass.

@@ -3,6 +3,7 @@
 #include "Camera.h"
 #include "GlFunctions.h"
 #include "GpuHandle.h"
+#include "RenderRevision.h"
 #include "RenderTarget.h"
 
 #include <QOpenGLContext>
@@ -80,6 +81,14 @@ void RenderView::set_camera(Camera* camera)
         _camera->set_viewport_size(QSizeF(size()));
 }
 
+bool RenderView::redraw_if_needed()
+{
+    if (!_redraw_requested && RenderRevision::current() == _drawn_revision)
+        return false;
+    update();
+    return true;
+}
+
 void RenderView::set_quality(int samples, double render_scale)
 {
     _samples = std::max(0, samples);
@@ -106,18 +115,23 @@ void RenderView::resizeGL(int, int)
 void RenderView::paintGL()
 {
     Q_EMIT before_frame();
+    _redraw_requested = false;
+    ++_frames_drawn;
     const GLuint destination = defaultFramebufferObject();
     const double dpr = devicePixelRatioF();
     const QSize window_px(static_cast<int>(std::lround(width() * dpr)), static_cast<int>(std::lround(height() * dpr)));
     if (!_camera || window_px.isEmpty() || !_target) {
         GpuHandle::collect_garbage();
+        _drawn_revision = RenderRevision::current();
         return;
     }
     _camera->set_viewport_size(QSizeF(size()));
     const QSize render_px(std::max(1, static_cast<int>(std::lround(window_px.width() * _render_scale))),
                           std::max(1, static_cast<int>(std::lround(window_px.height() * _render_scale))));
-    if (!_target->bind(render_px, _samples))
+    if (!_target->bind(render_px, _samples)) {
+        _drawn_revision = RenderRevision::current();
         return;
+    }
     _renderer.render(_scene, *_camera, render_px, dpr * _render_scale);
     _target->present(destination, window_px);
     if (_backdrop_wanted) {
@@ -128,5 +142,7 @@ void RenderView::paintGL()
         GlFunctions::get()->glBindFramebuffer(GL_FRAMEBUFFER, destination);
         Q_EMIT backdrop_updated();
     }
+    // What this frame shows, with the renderer's own bookkeeping while it drew.
+    _drawn_revision = RenderRevision::current();
     Q_EMIT frame_drawn();
 }

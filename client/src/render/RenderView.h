@@ -4,15 +4,20 @@
 // picture is drawn at the window's size times the scale, then scaled to the
 // window) come from the quality setting through set_quality().
 //
-// The view redraws when update() is called (the scene's frame loop does so);
-// before every frame it emits before_frame so that animations can run, and it
-// keeps the camera's viewport equal to its own logical size.
+// The view draws only when its picture would change: the scene's frame loop
+// calls redraw_if_needed() once per tick, which draws when anything in the
+// scene changed since the last frame (RenderRevision) or someone asked for a
+// frame with request_redraw(). A still scene costs no drawing at all, and
+// frames never come faster than the ticks, which follow the display's refresh.
+// Before every frame it emits before_frame so that animations can run, and
+// it keeps the camera's viewport equal to its own logical size.
 
 #include "Renderer.h"
 #include "Scene.h"
 
 #include <QOpenGLWidget>
 #include <QPointer>
+#include <cstdint>
 #include <memory>
 
 class Camera;
@@ -35,6 +40,14 @@ public:
     double render_scale() const { return _render_scale; }
 
     const Renderer::Stats& last_stats() const { return _renderer.last_stats(); }
+
+    // Asks for one more frame at the next redraw_if_needed(), for changes the
+    // scene cannot see (a shader reading the clock, a widget drawn into the frame).
+    void request_redraw() { _redraw_requested = true; }
+    // Schedules a frame when the scene changed or one was requested; true when it did.
+    bool redraw_if_needed();
+    // Frames drawn so far.
+    quint64 frames_drawn() const { return _frames_drawn; }
 
     // A blurred quarter-size copy of every frame, for frosted panels over the
     // view. Made (and read back) only while some panel wants it.
@@ -64,4 +77,7 @@ private:
     double _render_scale;
     bool _backdrop_wanted = false;
     QImage _backdrop;
+    bool _redraw_requested = true;
+    std::uint64_t _drawn_revision = 0;
+    quint64 _frames_drawn = 0;
 };

@@ -19,10 +19,17 @@ public:
     void clear();
     const RenderNode* root() const { return _root.get(); }
 
-    void set_clear_color(const QColor& color) { _clear_color = color; }
+    void set_clear_color(const QColor& color)
+    {
+        if (!(_clear_color == color))
+            RenderRevision::bump();
+        _clear_color = color;
+    }
     QColor clear_color() const { return _clear_color; }
     void set_ambient(const QColor& color, float energy = 1.0f)
     {
+        if (!(_ambient == color) || !(_ambient_energy == energy))
+            RenderRevision::bump();
         _ambient = color;
         _ambient_energy = energy;
     }
@@ -33,6 +40,7 @@ public:
     // opaque), laid out like the globe's maps; nullptr for none.
     void set_sky_panorama(std::shared_ptr<Texture> panorama, float energy = 1.0f)
     {
+        RenderRevision::bump();
         _sky = std::move(panorama);
         _sky_energy = energy;
     }

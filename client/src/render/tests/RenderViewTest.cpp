@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 TEST(RenderView, ShownViewDrawsItsSceneAtEveryQuality)
@@ -66,6 +67,63 @@ TEST(RenderView, BackdropIsAQuarterSizeBlurredCopyWhileWanted)
         soft = soft || (g > 40 && g < 200);
     }
     EXPECT_TRUE(soft);
+}
+
+// A still scene costs no frames: the view draws when something in it
+// changed, when a frame was asked for, and otherwise not at all.
+TEST(RenderView, DrawsOnlyWhenTheSceneChangedOrAFrameWasAsked)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X display";
+    RenderView view(nullptr, 0, 1.0);
+    view.resize(120, 90);
+    auto* cam = view.scene().root()->add_child(std::make_unique<Camera>());
+    cam->look_at({0, 0, 4}, {0, 0, 0});
+    view.set_camera(cam);
+    auto material = Material::unlit(QColor(0, 255, 0));
+    auto* ball = view.scene().root()->add_child(
+        std::make_unique<MeshNode>(PrimitiveMeshes::sphere(1, 32, 16), material));
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    // One tick of the frame loop: a frame when needed, then the event loop draws it.
+    auto tick = [&view] {
+        const bool scheduled = view.redraw_if_needed();
+        QApplication::processEvents();
+        return scheduled;
+    };
+    for (int i = 0; i < 20 && tick(); ++i) {
+    }
+    const quint64 settled = view.frames_drawn();
+    ASSERT_GT(settled, 0u);
+
+    // Changes that show nothing new: the same place, the same colour, the same lens.
+    for (int i = 0; i < 5; ++i) {
+        ball->set_position({0, 0, 0});
+        ball->set_visible(true);
+        material->set_parameter(QStringLiteral("albedo_color"), QColor(0, 255, 0));
+        cam->look_at({0, 0, 4}, {0, 0, 0});
+        cam->set_near(cam->near_plane());
+        EXPECT_FALSE(tick()) << i;
+    }
+    EXPECT_EQ(view.frames_drawn(), settled);
+
+    // Each real change draws once, and the frame shows it.
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"colour", [&] { material->set_parameter(QStringLiteral("albedo_color"), QColor(255, 0, 0)); }},
+        {"move", [&] { ball->set_position({0.1f, 0, 0}); }},
+        {"camera", [&] { cam->look_at({0, 0, 5}, {0, 0, 0}); }},
+        {"hide", [&] { ball->set_visible(false); }},
+        {"asked", [&] { view.request_redraw(); }},
+    };
+    for (const auto& [name, change] : changes) {
+        const quint64 before = view.frames_drawn();
+        change();
+        EXPECT_TRUE(tick()) << name;
+        EXPECT_FALSE(tick()) << name;
+        EXPECT_EQ(view.frames_drawn(), before + 1) << name;
+    }
+    const QImage img = view.grab_frame();
+    EXPECT_EQ(QColor(img.pixel(img.width() / 2, img.height() / 2)), QColor(0, 0, 0)); // the hidden ball
 }
 
 TEST(TextLabelNode, DrawsItsTextOnceAndSizesTheQuadToIt)
