@@ -109,6 +109,7 @@ void GlobeCamera::apply_settings()
     drag_sensitivity = 0.22 * GameSettings::value(QStringLiteral("mouse_sensitivity")).toDouble();
     keyboard_speed = 70.0 * GameSettings::value(QStringLiteral("camera_speed")).toDouble();
     allow_tilt = GameSettings::value(QStringLiteral("camera_tilt")).toBool();
+    zoom_to_pointer = GameSettings::value(QStringLiteral("zoom_to_cursor")).toBool();
 }
 
 void GlobeCamera::focus_on(double lat_deg, double lon_deg, double distance)
@@ -118,6 +119,19 @@ void GlobeCamera::focus_on(double lat_deg, double lon_deg, double distance)
     _target_yaw = _yaw + wrap180(lon_deg - _yaw);
     if (distance > 0.0)
         _target_distance = clampd(distance, min_distance, max_distance);
+    _stop_motion();
+    // The place goes to the middle of the part of the view that no panel covers.
+    if (!_camera || _insets.isNull())
+        return;
+    const QSizeF viewport = _camera->viewport_size();
+    const QRectF free = QRectF(QPointF(), viewport).marginsRemoved(_insets);
+    if (free.width() < 1.0 || free.height() < 1.0)
+        return;
+    if (const auto view = _view_showing(clampd(lat_deg, -90.0, 90.0), lon_deg, free.center(), _target_distance,
+                                        _target_yaw, _target_pitch)) {
+        _target_yaw = view->first;
+        _target_pitch = view->second;
+    }
 }
 
 double GlobeCamera::get_altitude_km() const { return (_distance - 1.0) * GeoMath::EARTH_RADIUS_KM; }
@@ -143,12 +157,47 @@ void GlobeCamera::update(double frame_time_s)
     }
     // 2. Keyboard movement.
     _poll_keyboard(dt);
-    // 3. Smoothing towards the targets.
+    // 3. The spin after a drag moves view and target alike, slowing fast.
+    if (!_dragging && spinning()) {
+        _yaw += _spin_yaw * dt;
+        _target_yaw += _spin_yaw * dt;
+        const double pitch = clampd(_pitch + _spin_pitch * dt, -max_pitch, max_pitch);
+        _target_pitch = clampd(_target_pitch + (pitch - _pitch), -max_pitch, max_pitch);
+        _pitch = pitch;
+        const double keep = std::exp(-SPIN_DECAY * dt);
+        _spin_yaw *= keep;
+        _spin_pitch *= keep;
+        if (std::hypot(_spin_yaw, _spin_pitch) < 0.05 * _altitude_factor())
+            _spin_yaw = _spin_pitch = 0.0;
+    }
+    // 4. Smoothing towards the targets.
     const double w = 1.0 - std::exp(-smoothing * dt);
     _yaw += (_target_yaw - _yaw) * w;
     _pitch += (_target_pitch - _pitch) * w;
     _distance += (_target_distance - _distance) * w;
-    // 4. Placement.
+    // While the wheel's zoom glides, the place it aimed at stays under the pointer.
+    if (_zoom_anchor) {
+        const auto view =
+            _view_showing(_zoom_anchor->first, _zoom_anchor->second, _zoom_anchor_pos, _distance, _yaw, _pitch);
+        if (view) {
+            _target_yaw += view->first - _yaw;
+            _target_pitch = clampd(_target_pitch + (view->second - _pitch), -max_pitch, max_pitch);
+            _yaw = view->first;
+            _pitch = view->second;
+        }
+        if (!view || std::abs(_target_distance - _distance) < 1e-6)
+            _zoom_anchor.reset();
+    }
+    // Arrived for good once the rest is far below a pixel: a still camera
+    // then stays exactly still and the view stops drawing.
+    constexpr double ARRIVED_DEG = 1e-7, ARRIVED_DISTANCE = 1e-9;
+    if (std::abs(_target_yaw - _yaw) < ARRIVED_DEG)
+        _yaw = _target_yaw;
+    if (std::abs(_target_pitch - _pitch) < ARRIVED_DEG)
+        _pitch = _target_pitch;
+    if (std::abs(_target_distance - _distance) < ARRIVED_DISTANCE)
+        _distance = _target_distance;
+    // 5. Placement.
     _place_camera();
 }
 
@@ -193,6 +242,100 @@ void GlobeCamera::_place_camera()
     }
     if (_sink)
         _sink(_pose);
+}
+
+std::optional<std::pair<double, double>> GlobeCamera::point_at(const Pose& pose, const QSizeF& viewport,
+                                                                double fov_deg, const QPointF& screen)
+{
+    // The camera's frame as look_at() builds it.
+    QVector3D forward = (pose.target - pose.eye).normalized();
+    if (forward.isNull())
+        forward = QVector3D(0, 0, -1);
+    QVector3D up = pose.up;
+    if (QVector3D::crossProduct(forward, up).lengthSquared() < 1e-12f)
+        up = std::abs(forward.y()) < 0.99f ? QVector3D(0, 1, 0) : QVector3D(0, 0, 1);
+    const QVector3D right = QVector3D::crossProduct(forward, up).normalized();
+    const QVector3D true_up = QVector3D::crossProduct(right, forward);
+    const double w = std::max(1.0, viewport.width()), h = std::max(1.0, viewport.height());
+    const double tan_half = std::tan(fov_deg * kDegToRad / 2.0);
+    const double nx = (2.0 * screen.x() / w - 1.0) * tan_half * w / h;
+    const double ny = (1.0 - 2.0 * screen.y() / h) * tan_half;
+    double d[3], o[3];
+    for (int i = 0; i < 3; ++i) {
+        d[i] = forward[i] + right[i] * nx + true_up[i] * ny;
+        o[i] = pose.eye[i];
+    }
+    const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    for (double& v : d)
+        v /= len;
+    const double b = o[0] * d[0] + o[1] * d[1] + o[2] * d[2];
+    const double c = o[0] * o[0] + o[1] * o[1] + o[2] * o[2] - 1.0;
+    const double disc = b * b - c;
+    if (disc < 0.0)
+        return std::nullopt;
+    const double t = -b - std::sqrt(disc);
+    if (t < 0.0)
+        return std::nullopt;
+    const QVector3D hit(static_cast<float>(o[0] + t * d[0]), static_cast<float>(o[1] + t * d[1]),
+                        static_cast<float>(o[2] + t * d[2]));
+    const GeoMath::LatLon ll = GeoMath::vector_to_lat_lon(hit);
+    return std::make_pair(ll.lat, ll.lon);
+}
+
+std::optional<std::pair<double, double>> GlobeCamera::_point_now(const QPointF& screen) const
+{
+    if (!_camera)
+        return std::nullopt;
+    return point_at(_pose, _camera->viewport_size(), _camera->fov_deg(), screen);
+}
+
+std::optional<std::pair<double, double>> GlobeCamera::_view_showing(double lat, double lon, const QPointF& screen,
+                                                                    double distance, double yaw, double pitch) const
+{
+    if (!_camera)
+        return std::nullopt;
+    // Turning the yaw moves every place under a pixel by the same longitude;
+    // the pitch nearly so by latitude: a few corrections converge.
+    for (int i = 0; i < 12; ++i) {
+        const auto hit =
+            point_at(place(pitch, yaw, distance, allow_tilt), _camera->viewport_size(), _camera->fov_deg(), screen);
+        if (!hit)
+            return std::nullopt;
+        const double d_lon = wrap180(lon - hit->second), d_lat = lat - hit->first;
+        if (std::abs(d_lon) < 1e-7 && std::abs(d_lat) < 1e-7)
+            break;
+        yaw += d_lon;
+        pitch = clampd(pitch + d_lat, -max_pitch, max_pitch);
+    }
+    return std::make_pair(yaw, pitch);
+}
+
+void GlobeCamera::_drag_to(const QPointF& pos, const QPointF& delta_px, qint64 timestamp_ms)
+{
+    const auto view = _view_showing(_grab->first, _grab->second, pos, _distance, _yaw, _pitch);
+    if (!view) {
+        // Off the globe the drag turns by the pixels, as before the grab.
+        _rotate_by(delta_px);
+        return;
+    }
+    const double d_yaw = view->first - _yaw, d_pitch = view->second - _pitch;
+    // Exactly under the pointer: the view follows at once, without smoothing.
+    _yaw = _target_yaw = view->first;
+    _pitch = _target_pitch = view->second;
+    _place_camera();
+    // The drag's speed, for the spin after the release.
+    if (_last_drag_ms >= 0 && timestamp_ms > _last_drag_ms) {
+        const double dt = static_cast<double>(timestamp_ms - _last_drag_ms) / 1000.0;
+        _spin_yaw = 0.5 * _spin_yaw + 0.5 * d_yaw / dt;
+        _spin_pitch = 0.5 * _spin_pitch + 0.5 * d_pitch / dt;
+    }
+    _last_drag_ms = timestamp_ms;
+}
+
+void GlobeCamera::_stop_motion()
+{
+    _spin_yaw = _spin_pitch = 0.0;
+    _zoom_anchor.reset();
 }
 
 double GlobeCamera::_altitude_factor() const { return std::clamp(_target_distance - 1.0, 0.01, 3.0); }
@@ -296,6 +439,8 @@ void GlobeCamera::_poll_keyboard(double dt)
     const double east = (held(Direction::East) ? 1.0 : 0.0) - (held(Direction::West) ? 1.0 : 0.0);
     const double north = (held(Direction::North) ? 1.0 : 0.0) - (held(Direction::South) ? 1.0 : 0.0);
     const double zoom = (held(Direction::ZoomOut) ? 1.0 : 0.0) - (held(Direction::ZoomIn) ? 1.0 : 0.0);
+    if (east != 0.0 || north != 0.0 || zoom != 0.0)
+        _stop_motion(); // the keys take over from a spin or a wheel's aim
     _target_yaw += east * step;
     _target_pitch = clampd(_target_pitch + north * step, -max_pitch, max_pitch);
     if (zoom != 0.0)
@@ -360,6 +505,16 @@ bool GlobeCamera::_on_wheel(QWheelEvent* e)
         return false;
     double n = std::abs(notches) / 120.0;
     n = n <= 0.0 ? 1.0 : std::clamp(n, 0.1, 3.0);
+    _stop_motion();
+    if (zoom_to_pointer) {
+        if (const auto hit = _point_now(e->position())) {
+            // A flight under way ends here: the view now follows the zoom.
+            _target_yaw = _yaw;
+            _target_pitch = _pitch;
+            _zoom_anchor = hit;
+            _zoom_anchor_pos = e->position();
+        }
+    }
     _zoom_by(std::pow(zoom_step, notches > 0 ? -n : n));
     e->accept();
     return true;
@@ -396,6 +551,10 @@ bool GlobeCamera::_on_mouse_press(QMouseEvent* e)
         return false;
     }
     _last_pointer = pos;
+    // A drag holds the place it grabbed under the pointer.
+    _stop_motion();
+    _grab = _band_drag ? std::nullopt : _point_now(pos);
+    _last_drag_ms = e->timestamp();
     return true;
 }
 
@@ -416,6 +575,14 @@ bool GlobeCamera::_on_mouse_release(QMouseEvent* e)
     if (is_touch || from_touch_screen(e))
         return false;
     const QPointF pos = e->position();
+    if (e->button() == Qt::LeftButton || e->button() == Qt::RightButton || e->button() == Qt::MiddleButton) {
+        // Let go while still moving: the globe spins on briefly.
+        const bool moving = _dragging && _drag_moved && _grab && _last_drag_ms >= 0 &&
+                            static_cast<double>(e->timestamp() - _last_drag_ms) <= SPIN_RELEASE_MS;
+        if (!moving)
+            _spin_yaw = _spin_pitch = 0.0;
+        _grab.reset();
+    }
     switch (e->button()) {
     case Qt::LeftButton:
         if (_dragging && !_right_drag) {
@@ -457,6 +624,8 @@ bool GlobeCamera::_on_mouse_move(QMouseEvent* e)
         if (_drag_moved) {
             if (_band_drag)
                 Q_EMIT band_changed(_band(_press_pos, pos));
+            else if (_grab)
+                _drag_to(pos, delta, e->timestamp());
             else
                 _rotate_by(delta);
         }

@@ -8,7 +8,14 @@
 // The rig receives only the input events that reach the 3D view (controls on
 // top of the view take theirs first); keyboard movement is polled every frame
 // by physical key position.
+//
+// How it feels: a drag keeps the grabbed point of the Earth under the pointer
+// and, let go while moving, spins on briefly; the wheel zooms towards the
+// point under the pointer (or the view's centre when `zoom_to_pointer` is
+// off); focus_on() centres a place in the free part of the view, the view
+// less the insets that the head-up display covers.
 
+#include <QMarginsF>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
@@ -44,6 +51,10 @@ public:
     static constexpr double LONG_PRESS_S = 0.45;
     static constexpr double MAX_TILT_DEG = 58.0;
     static constexpr float NEAR_PLANE = 0.004f; // globe units, about 25 km
+    // A spin after a drag slows by this rate per second (gone within about half a second)...
+    static constexpr double SPIN_DECAY = 8.0;
+    // ...and starts only when the pointer still moved this shortly before the release.
+    static constexpr double SPIN_RELEASE_MS = 60.0;
 
     // Settings (defaults as the game ships them).
     double min_distance = 1.08;
@@ -65,6 +76,8 @@ public:
     std::function<bool()> box_select;
     // On a mobile device mouse events are ignored; touch is handled everywhere.
     bool is_touch = false;
+    // The wheel zooms towards the point under the pointer; off: towards the view's centre.
+    bool zoom_to_pointer = true;
 
     explicit GlobeCamera(QObject* parent = nullptr);
     ~GlobeCamera() override;
@@ -86,6 +99,12 @@ public:
 
     void apply_settings();
     void focus_on(double lat_deg, double lon_deg, double distance = -1.0);
+    // Pixels along the view's edges that panels cover (the head-up display's
+    // bars and side panels); focus_on() centres its place in the rest.
+    void set_free_view_insets(const QMarginsF& insets) { _insets = insets; }
+    QMarginsF free_view_insets() const { return _insets; }
+    // Whether a drag's spin is still running.
+    bool spinning() const { return _spin_yaw != 0.0 || _spin_pitch != 0.0; }
     double get_altitude_km() const;
     std::pair<double, double> get_center_lat_lon() const;
 
@@ -114,6 +133,10 @@ public:
     static double tilt_deg_at(double height, bool allow_tilt);
     // The pose for a view centre and distance.
     static Pose place(double pitch_deg, double yaw_deg, double distance, bool allow_tilt);
+    // Where the ray through `screen` (pixels of a view of `viewport` size with a
+    // vertical field of view of `fov_deg`) meets the globe seen from `pose`.
+    static std::optional<std::pair<double, double>> point_at(const Pose& pose, const QSizeF& viewport, double fov_deg,
+                                                             const QPointF& screen);
 
 Q_SIGNALS:
     void surface_clicked(double lat_deg, double lon_deg);
@@ -150,6 +173,13 @@ private:
     void _track_key(QEvent* event);
     static std::optional<Direction> _direction_of(int key, quint32 scan_code);
     void _place_camera();
+    // The view centre (yaw, pitch) at `distance` that shows the place under
+    // `screen`, found from `yaw`, `pitch`; nothing when the pointer misses the globe.
+    std::optional<std::pair<double, double>> _view_showing(double lat, double lon, const QPointF& screen,
+                                                           double distance, double yaw, double pitch) const;
+    std::optional<std::pair<double, double>> _point_now(const QPointF& screen) const;
+    void _drag_to(const QPointF& pos, const QPointF& delta_px, qint64 timestamp_ms);
+    void _stop_motion();
     static QRectF _band(const QPointF& a, const QPointF& b);
     void _vibrate(int ms);
 
@@ -170,6 +200,15 @@ private:
     bool _hovering = false;
     QPointF _press_pos;
     QPointF _last_pointer;
+    // The place grabbed by a drag, kept under the pointer.
+    std::optional<std::pair<double, double>> _grab;
+    qint64 _last_drag_ms = -1;
+    // The spin after a drag, degrees per second.
+    double _spin_yaw = 0.0, _spin_pitch = 0.0;
+    // The place the wheel zooms towards, held under this point while the distance glides.
+    std::optional<std::pair<double, double>> _zoom_anchor;
+    QPointF _zoom_anchor_pos;
+    QMarginsF _insets;
 
     // Touch state: fingers in the order they touched.
     std::vector<std::pair<int, QPointF>> _fingers;

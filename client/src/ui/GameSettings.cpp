@@ -46,6 +46,7 @@ const QHash<QString, Rule>& rules()
         {QStringLiteral("mouse_sensitivity"), {Kind::Real, 0.3, 2.0}},
         {QStringLiteral("camera_speed"), {Kind::Real, 0.3, 2.0}},
         {QStringLiteral("camera_tilt"), {Kind::Bool}},
+        {QStringLiteral("zoom_to_cursor"), {Kind::Bool}},
         {QStringLiteral("ui_scale"), {Kind::Real, 80.0, 130.0}},
         {QStringLiteral("hud_alpha"), {Kind::Real, 50.0, 100.0}},
         {QStringLiteral("date_format"), {Kind::Int, 0.0, 2.0}},

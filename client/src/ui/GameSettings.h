@@ -44,6 +44,8 @@ public:
         {QStringLiteral("mouse_sensitivity"), 1.0},
         {QStringLiteral("camera_speed"), 1.0},
         {QStringLiteral("camera_tilt"), true},
+        // The wheel zooms towards the point under the pointer; off: towards the view's centre.
+        {QStringLiteral("zoom_to_cursor"), true},
         {QStringLiteral("ui_scale"), 100.0},
         {QStringLiteral("hud_alpha"), 62.0},
         {QStringLiteral("date_format"), 0},

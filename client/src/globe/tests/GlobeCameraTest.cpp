@@ -1,11 +1,14 @@
 #include "GlobeCamera.h"
 
+#include "Camera.h"
 #include "GeoMath.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPointingDevice>
 #include <QSignalSpy>
 #include <QTest>
@@ -352,3 +355,136 @@ TEST_F(GlobeCameraTouchTest, BandModeDrawsWithOneFinger)
 }
 
 } // namespace
+
+namespace {
+
+// The rig with a real camera lens (800 x 400 pixels, 50 degrees) and input
+// handed over directly with chosen time stamps: the feel of drag, spin,
+// wheel and focus, measured by where the globe's places land on the screen.
+struct GlobeCameraFeelTest : ::testing::Test {
+    Camera camera;
+    GlobeCamera rig;
+    qint64 now_ms = 1000;
+
+    void SetUp() override
+    {
+        camera.set_fov_deg(50.0f);
+        camera.set_viewport_size(QSizeF(800, 400));
+        rig.set_camera(&camera);
+        rig.start();
+        rig.allow_tilt = false;
+        rig.focus_on(20.0, 10.0, 2.5);
+        settle(5.0);
+    }
+    void settle(double seconds)
+    {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i)
+            rig.update(1.0 / 60.0);
+    }
+    std::pair<double, double> place_at(const QPointF& screen) const
+    {
+        const auto hit = GlobeCamera::point_at(rig.pose(), camera.viewport_size(), camera.fov_deg(), screen);
+        EXPECT_TRUE(hit.has_value());
+        return hit.value_or(std::make_pair(0.0, 0.0));
+    }
+    void mouse(QEvent::Type type, const QPointF& at, Qt::MouseButton button, qint64 after_ms)
+    {
+        now_ms += after_ms;
+        QMouseEvent e(type, at, at, at, button, type == QEvent::MouseButtonRelease ? Qt::NoButton : button,
+                      Qt::NoModifier);
+        e.setTimestamp(static_cast<quint64>(now_ms));
+        rig.handle_input(&e);
+    }
+    void drag(Qt::MouseButton button, const QPointF& from, const QPointF& to, int steps, qint64 step_ms)
+    {
+        mouse(QEvent::MouseButtonPress, from, button, 0);
+        for (int i = 1; i <= steps; ++i) {
+            mouse(QEvent::MouseMove, from + (to - from) * (double(i) / steps), button, step_ms);
+            rig.update(step_ms / 1000.0);
+        }
+    }
+};
+
+double apart_deg(std::pair<double, double> a, std::pair<double, double> b)
+{
+    return GeoMath::great_circle_distance_km(a.first, a.second, b.first, b.second) / GeoMath::EARTH_RADIUS_KM * 180.0 /
+           M_PI;
+}
+
+} // namespace
+
+TEST_F(GlobeCameraFeelTest, ADragKeepsTheGrabbedPlaceUnderThePointer)
+{
+    for (const auto button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        rig.focus_on(20.0, 10.0, 2.5);
+        settle(5.0);
+        const QPointF from(300, 150), to(520, 260);
+        const auto grabbed = place_at(from);
+        drag(button, from, to, 20, 40); // slow: no spin after it
+        EXPECT_LT(apart_deg(place_at(to), grabbed), 0.01) << button;
+        mouse(QEvent::MouseButtonRelease, to, button, 200);
+        EXPECT_FALSE(rig.spinning()) << button;
+        const double yaw = rig.yaw();
+        settle(1.0);
+        EXPECT_NEAR(rig.yaw(), yaw, 1e-6) << button; // held still after a slow release
+    }
+}
+
+TEST_F(GlobeCameraFeelTest, AFlickSpinsOnBrieflyAndStops)
+{
+    drag(Qt::LeftButton, QPointF(400, 200), QPointF(250, 200), 6, 16);
+    mouse(QEvent::MouseButtonRelease, QPointF(250, 200), Qt::LeftButton, 10);
+    ASSERT_TRUE(rig.spinning());
+    const double at_release = rig.yaw();
+    settle(0.1);
+    const double after_a_tenth = rig.yaw();
+    EXPECT_GT(after_a_tenth, at_release); // dragged west: the view keeps turning east
+    settle(1.5);
+    EXPECT_FALSE(rig.spinning());
+    const double stopped = rig.yaw();
+    // Most of the spin comes in its first moments; it dies within about a second.
+    EXPECT_GT(after_a_tenth - at_release, 0.3 * (stopped - at_release));
+    settle(1.0);
+    EXPECT_NEAR(rig.yaw(), stopped, 1e-6);
+}
+
+TEST_F(GlobeCameraFeelTest, TheWheelZoomsTowardsThePlaceUnderThePointerOrTheCentre)
+{
+    const QPointF pointer(520, 130);
+    const QPointF centre(400, 200);
+    for (const bool to_pointer : {true, false}) {
+        rig.zoom_to_pointer = to_pointer;
+        rig.focus_on(20.0, 10.0, 2.5);
+        settle(5.0);
+        const auto under_pointer = place_at(pointer);
+        const auto under_centre = place_at(centre);
+        for (int notch = 0; notch < 4; ++notch) {
+            QWheelEvent wheel(pointer, pointer, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            rig.handle_input(&wheel);
+            settle(0.1);
+        }
+        settle(3.0);
+        EXPECT_LT(rig.target_distance(), 2.0);
+        if (to_pointer)
+            EXPECT_LT(apart_deg(place_at(pointer), under_pointer), 0.01);
+        else
+            EXPECT_LT(apart_deg(place_at(centre), under_centre), 1e-4);
+    }
+}
+
+TEST_F(GlobeCameraFeelTest, FocusPutsThePlaceInTheMiddleOfTheFreeView)
+{
+    // A top bar of 60 and a side panel of 300 pixels on the right: the free view's middle is (250, 230).
+    rig.set_free_view_insets(QMarginsF(0, 60, 300, 0));
+    for (const auto& [lat, lon] : {std::pair{48.0, 2.0}, std::pair{-21.1, 55.5}, std::pair{70.0, -40.0}}) {
+        rig.focus_on(lat, lon, 1.6);
+        settle(5.0);
+        EXPECT_LT(apart_deg(place_at(QPointF(250, 230)), {lat, lon}), 0.01) << lat << " " << lon;
+    }
+    // Without insets the place sits in the view's centre, as before.
+    rig.set_free_view_insets(QMarginsF());
+    rig.focus_on(48.0, 2.0, 1.6);
+    settle(5.0);
+    EXPECT_LT(apart_deg(place_at(QPointF(400, 200)), {48.0, 2.0}), 0.01);
+}
