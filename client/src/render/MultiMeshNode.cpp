@@ -38,6 +38,8 @@ void MultiMeshNode::set_instance_transform(int index, const QMatrix4x4& transfor
 {
     if (index < 0 || index >= instance_count())
         return;
+    if (_transforms[static_cast<size_t>(index)] == transform)
+        return; // the same picture: nothing to draw again
     RenderRevision::bump();
     _transforms[static_cast<size_t>(index)] = transform;
     _buffer_dirty = true;
@@ -55,10 +57,12 @@ void MultiMeshNode::set_instance_color(int index, const QColor& color)
 {
     if (index < 0 || index >= instance_count())
         return;
+    const QVector4D rgba(static_cast<float>(color.redF()), static_cast<float>(color.greenF()),
+                         static_cast<float>(color.blueF()), static_cast<float>(color.alphaF()));
+    if (_colors[static_cast<size_t>(index)] == rgba)
+        return;
     RenderRevision::bump();
-    _colors[static_cast<size_t>(index)] =
-        QVector4D(static_cast<float>(color.redF()), static_cast<float>(color.greenF()),
-                  static_cast<float>(color.blueF()), static_cast<float>(color.alphaF()));
+    _colors[static_cast<size_t>(index)] = rgba;
     _buffer_dirty = true;
 }
 

@@ -51,7 +51,12 @@ public:
 
     // A blurred quarter-size copy of every frame, for frosted panels over the
     // view. Made (and read back) only while some panel wants it.
-    void set_backdrop_wanted(bool wanted) { _backdrop_wanted = wanted; }
+    void set_backdrop_wanted(bool wanted)
+    {
+        if (wanted && !_backdrop_wanted)
+            _redraw_requested = true; // the first copy comes with the next frame
+        _backdrop_wanted = wanted;
+    }
     bool backdrop_wanted() const { return _backdrop_wanted; }
     const QImage& backdrop() const { return _backdrop; }
     // The last drawn frame at window size (grabs the widget's framebuffer).
