@@ -86,7 +86,8 @@ const std::vector<SettingsPanel::Page>& SettingsPanel::PAGES()
         {QStringLiteral("Steuerung"), QStringLiteral("map-2"), QStringLiteral("Wie schnell sich Globus und Kamera bewegen."),
          {slider("mouse_sensitivity", QStringLiteral("Maus-Empfindlichkeit"), 0.3, 2.0, 0.05, QString()),
           slider("camera_speed", QStringLiteral("Kamerageschwindigkeit"), 0.3, 2.0, 0.05, QString()),
-          toggle("camera_tilt", QStringLiteral("Kameraneigung beim Heranzoomen"))}},
+          toggle("camera_tilt", QStringLiteral("Kameraneigung beim Heranzoomen")),
+          toggle("zoom_to_cursor", QStringLiteral("Zum Mauszeiger zoomen"))}},
         {QStringLiteral("Benutzeroberfläche"), QStringLiteral("building-community"),
          QStringLiteral("Größe und Durchsicht der Bedienelemente. Die Durchsicht gilt ab dem nächsten Öffnen eines "
                         "Fensters."),
