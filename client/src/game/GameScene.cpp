@@ -45,13 +45,6 @@
 
 namespace {
 
-const QSet<QString> PANEL_KEYS{
-    QStringLiteral("government"), QStringLiteral("research"), QStringLiteral("space"),
-    QStringLiteral("intel"),      QStringLiteral("trade"),    QStringLiteral("budget"),
-    QStringLiteral("diplomacy"),  QStringLiteral("military"), QStringLiteral("strategic"),
-    QStringLiteral("build"),      QStringLiteral("account"),  QStringLiteral("menu"),
-};
-
 // Whether two camera placements differ by no more than the smoothing's last creep.
 bool same_transform(const QMatrix4x4& a, const QMatrix4x4& b)
 {
@@ -743,8 +736,7 @@ void GameScene::_run_screenshot_switches()
 {
     for (const auto& [name, value] : CommandLine::global().switches()) {
         if (name == QLatin1String("open")) {
-            if (PANEL_KEYS.contains(value))
-                qWarning().noquote() << QStringLiteral("GameScene: --open=%1: Panel noch nicht verfügbar").arg(value);
+            // A panel that does not exist yet answers on the status line, as for the player.
             on_panel_requested(value);
         } else if (name == QLatin1String("ghost")) {
             if constexpr (is_stand_in<BuildPanel>) {

@@ -37,7 +37,6 @@ TEST(AutostartScreenshot, PictureOfTheGlobeAgainstALocalWorld)
     EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
     // The local world ran and was shut down with the client.
     EXPECT_TRUE(output.contains(QStringLiteral("veltriond: listening on"))) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("--open=budget: Panel noch nicht verfügbar"))) << output.toStdString();
 
     const QImage image(shot);
     ASSERT_FALSE(image.isNull()) << output.toStdString();
