@@ -25,9 +25,7 @@ GameMenu::GameMenu(Net* net, LocalServer* server, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     _box = new QWidget(this);
-    UiTheme::set_box(_box, UiTheme::glass(QColor::fromRgbF(0.3f, 0.75f, 1.0f, 0.7f), 14));
-    UiTheme::frost(_box);
-    UiTheme::decorate(_box);
+    UiTheme::window_box(_box);
     _box->setFixedWidth(340);
     outer->addWidget(_box);
 

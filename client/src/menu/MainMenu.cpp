@@ -53,15 +53,6 @@ constexpr int CARD_H = 150;
 constexpr int SIDE_W = 250;
 constexpr int NEWS_W = 300;
 
-ButtonLook nav_look(bool active)
-{
-    ButtonLook look = UiTheme::default_button_look();
-    look.normal = UiTheme::nav_style(active);
-    look.hover = UiTheme::nav_style(true);
-    look.pressed = UiTheme::nav_style(true);
-    return look;
-}
-
 QLabel* text_label(const QString& text, int size, const QColor& color = UiTheme::LABEL_TEXT)
 {
     auto* label = new QLabel(text);
@@ -661,7 +652,8 @@ void MainMenu::select(const QString& key)
 void MainMenu::_update_nav()
 {
     for (const auto& [key, button] : _nav_buttons)
-        UiTheme::set_button_look(button, nav_look(key == _page || (key == QLatin1String("home") && _page.isEmpty())));
+        UiTheme::set_button_look(
+            button, UiTheme::nav_button_look(key == _page || (key == QLatin1String("home") && _page.isEmpty())));
 }
 
 void MainMenu::_clear_page()

@@ -54,16 +54,6 @@ const QString PERCENT = QStringLiteral("%");
 constexpr int COMPACT_FONT = 12;
 constexpr int FONT = 15;
 
-// A navigation entry: its own nav_style at rest, the active one while hovered or pressed.
-ButtonLook nav_look(bool active)
-{
-    ButtonLook look = UiTheme::default_button_look();
-    look.normal = UiTheme::nav_style(active);
-    look.hover = UiTheme::nav_style(true);
-    look.pressed = UiTheme::nav_style(true);
-    return look;
-}
-
 } // namespace
 
 const std::vector<SettingsPanel::Page>& SettingsPanel::PAGES()
@@ -442,7 +432,7 @@ void SettingsPanel::show_page(int index)
         _rows_box->addWidget(_make_row(row, false, true));
 
     for (size_t i = 0; i < _nav.size(); ++i)
-        UiTheme::set_button_look(_nav[i], nav_look(static_cast<int>(i) == index));
+        UiTheme::set_button_look(_nav[i], UiTheme::nav_button_look(static_cast<int>(i) == index));
     _refresh_all();
 }
 

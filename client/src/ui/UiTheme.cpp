@@ -213,14 +213,28 @@ QLabel* UiTheme::section(const QString& text)
     return label;
 }
 
+void UiTheme::window_box(QWidget* panel)
+{
+    set_box(panel, glass(QColor::fromRgbF(0.3f, 0.75f, 1.0f, 0.7f), 14.0));
+    frost(panel);
+    decorate(panel);
+}
+
+ButtonLook UiTheme::nav_button_look(bool active)
+{
+    ButtonLook look = default_button_look();
+    look.normal = nav_style(active);
+    look.hover = nav_style(true);
+    look.pressed = nav_style(true);
+    return look;
+}
+
 QPushButton* UiTheme::windowize(QWidget* panel, QLabel* title, const QString& icon_name)
 {
     if (!panel)
         return nullptr;
     // 1. The window's box.
-    set_box(panel, glass(QColor::fromRgbF(0.3f, 0.75f, 1.0f, 0.7f), 14.0));
-    frost(panel);
-    decorate(panel);
+    window_box(panel);
 
     // 4 (first, so that the new button is not among them): the panel's own close buttons give way.
     QPointer<QAbstractButton> own_close;

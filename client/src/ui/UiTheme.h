@@ -86,6 +86,9 @@ public:
     // The theme's own button look (plain, option and menu buttons).
     static ButtonLook default_button_look();
 
+    // A navigation entry's look: its nav_style at rest, the active one while hovered or pressed.
+    static ButtonLook nav_button_look(bool active);
+
     // Marks `button` as the main action of its view: strong blue active
     // nav_style boxes, brighter when hovered or pressed, white text.
     static void primary(QAbstractButton* button);
@@ -97,6 +100,9 @@ public:
     static void decorate(QWidget* panel, const QColor& accent = QColor::fromRgbF(0.35f, 0.82f, 1.0f, 0.95f));
     // A block caption: the text in capitals, size 13, GOLD, underlined by a faint gold line.
     static QLabel* section(const QString& text);
+    // The box of a window (a windowized panel, the account window, the game
+    // menu): glass with a brighter border and chamfer 14, frosted, with its strokes.
+    static void window_box(QWidget* panel);
     // Turns a side panel into a window: glass box with frost and decoration,
     // a header row (icon badge, the title at size 23, a close button) in
     // place of the title label, a separator under it; every button whose
