@@ -202,7 +202,6 @@ protected:
         f.setBold(true);
         f.setLetterSpacing(QFont::AbsoluteSpacing, 6);
         p.setFont(f);
-        const QRectF text_rect(0, 0, width(), 78);
         // The sheen: a bright band sweeping across the letters every few seconds.
         const double phase = std::fmod(_time / 4.0, 1.0) * 1.6 - 0.3;
         QLinearGradient g(0, 0, width(), 40);
@@ -224,7 +223,6 @@ protected:
         p.setPen(QColor::fromRgbF(0.55f, 0.8f, 1.0f));
         p.drawText(QRectF(0, 80, width(), 24), Qt::AlignCenter,
                    QStringLiteral("G L O B A L    R E A L - T I M E    S T R A T E G Y"));
-        Q_UNUSED(text_rect);
     }
 
 private:

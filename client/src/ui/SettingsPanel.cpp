@@ -289,7 +289,7 @@ QWidget* SettingsPanel::_make_row(const Row& row, bool compact, bool on_page)
         caption->setToolTip(row.caption);
     }
     layout->addWidget(caption, 1);
-    layout->addWidget(_make_control(row, compact, on_page), compact ? 1 : 1);
+    layout->addWidget(_make_control(row, compact, on_page), 1);
     return line;
 }
 
