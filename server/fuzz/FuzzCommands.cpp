@@ -283,20 +283,20 @@ const char* const COMMANDS[] = {
     "declare_war", "build", "recruit_unit", "disband_unit", "set_research", "launch_satellite", "launch_missile",
     "set_policy", "spy_start", "spy_stop", "set_sanction", "diplo_preview", "propose_treaty", "cancel_treaty",
     "org_sanction", "un_resolution", "propose_peace", "join_org", "leave_org", "set_trade_policy", "supply_deal",
-    "supply_cancel", "sell_unit", "respond_offer", "nonsense", "",
+    "supply_cancel", "sell_unit", "respond_offer", "delegate", "nonsense", "",
 };
 const char* const KEYS[] = {"country", "name", "password", "token", "paused", "time_scale", "income", "corporate",
                             "vat", "total_pct_gdp", "shares", "repression", "level", "unit_id", "target", "social",
                             "defense", "type", "building", "node", "lat", "lon", "tech", "kind", "site", "policy", "x",
                             "active", "aid_pct_gdp", "treaty_id", "org", "war_id", "term", "good", "quota", "tariff",
-                            "reserve_rate", "partner", "pct", "sell", "id", "buyer", "accept"};
+                            "reserve_rate", "partner", "pct", "sell", "id", "buyer", "accept", "area"};
 // Words the commands know, so that random inputs reach past the first check.
 const char* const WORDS[] = {"infantry", "armor", "air", "fleet", "carrier", "submarine", "drone", "barracks",
                              "airbase", "shipyard", "factory", "farm", "silo", "radar_station", "coal_mine",
                              "space_launch", "drones", "nuclear_weapons", "missile_defense", "recon", "early", "nav",
                              "conscription", "press", "police", "trade", "non_aggression", "trade_agreement",
                              "defense_pact", "economic_aid", "white", "reparations", "annex", "sanctions",
-                             "lift_sanctions", "EU", "NATO", "UN", "BRICS", "oil", "gas", "food"};
+                             "lift_sanctions", "EU", "NATO", "UN", "BRICS", "oil", "gas", "food", "budget"};
 
 QJsonValue random_value(QRandomGenerator& r, int depth)
 {

@@ -1,5 +1,6 @@
 #include "BudgetPanel.h"
 
+#include "DelegationSwitch.h"
 #include "Fmt.h"
 #include "GridSlider.h"
 #include "PanelLook.h"
@@ -48,6 +49,10 @@ BudgetPanel::BudgetPanel(const QString& name, QWidget* parent)
     _summary->setWordWrap(true);
     PanelLook::text(_summary, PanelLook::LIGHT, 13);
     body()->addWidget(_summary);
+    _delegation = new DelegationSwitch(QStringLiteral("budget"),
+                                       QStringLiteral("Sie prüft jeden Monat Steuern, Ausgaben und Repression, spart bei "
+                                                      "hohem Defizit und gibt Überschüsse wieder aus."));
+    body()->addWidget(_delegation);
 
     body()->addWidget(UiTheme::section(QStringLiteral("Steuersätze")));
     _add_slider(QStringLiteral("income"), QStringLiteral("Einkommensteuer"), 0, 80, 0.5);
@@ -153,6 +158,8 @@ void BudgetPanel::open(const QString& code, const QString& display_name, const Q
             _targets->addItem(QStringLiteral("%1 (%2)").arg(shown, c), c);
         _targets->setCurrentIndex(entries.isEmpty() ? -1 : 0);
     }
+    _delegation->set_country(code);
+    _delegation->show_state(detail);
     _load_sliders();
     _write_summary();
     _update_sanction_part();
@@ -162,7 +169,8 @@ void BudgetPanel::open(const QString& code, const QString& display_name, const Q
 void BudgetPanel::update_detail(const QJsonObject& detail)
 {
     _detail = detail;
-    if (_reload_after_apply) {
+    _delegation->show_state(detail);
+    if (_reload_after_apply || (_delegation->delegated() && !_edited())) {
         _reload_after_apply = false;
         _load_sliders();
     }
@@ -191,6 +199,14 @@ QString BudgetPanel::sanction_text() const
     return _sanction_text->text();
 }
 
+bool BudgetPanel::_edited() const
+{
+    for (auto it = _loaded.cbegin(); it != _loaded.cend(); ++it)
+        if (_sliders.value(it.key())->held() != it.value())
+            return true;
+    return false;
+}
+
 void BudgetPanel::_load_sliders()
 {
     const QJsonObject taxes = _detail.value(TAXES).toObject();
@@ -203,6 +219,9 @@ void BudgetPanel::_load_sliders()
     for (const QString& key : CATEGORY_ORDER)
         _sliders[key]->load(number(shares, key) * 100.0);
     _sliders[QStringLiteral("repression")]->load(number(politics, QStringLiteral("repression_pct")));
+    _loaded.clear();
+    for (auto it = _sliders.cbegin(); it != _sliders.cend(); ++it)
+        _loaded.insert(it.key(), it.value()->held());
 }
 
 void BudgetPanel::_write_summary()

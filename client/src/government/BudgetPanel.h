@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <array>
 
+class DelegationSwitch;
 class GridSlider;
 class QComboBox;
 class QLabel;
@@ -42,7 +43,9 @@ public:
               const QMap<QString, QString>& targets = {});
     // A new detail record: summary and sanctions follow it; the sliders keep
     // the player's unapplied edits, except right after "Übernehmen", when they
-    // show what the server made of them.
+    // show what the server made of them, and while the administration runs
+    // the budget and the player has not touched a slider, when they follow
+    // its decisions.
     void update_detail(const QJsonObject& detail);
     bool is_open_for(const QString& code) const;
 
@@ -53,6 +56,7 @@ public:
     QString sanction_text() const;
     QPushButton* sanction_button() const { return _sanction_button; }
     QComboBox* target_list() const { return _targets; }
+    DelegationSwitch* delegation() const { return _delegation; }
     void apply() { _apply(); }
     void reset() { _load_sliders(); }
 
@@ -72,6 +76,10 @@ private:
     QString _code;
     QJsonObject _detail;
     bool _reload_after_apply = false;
+    // Whether a slider holds another value than the last load gave it.
+    bool _edited() const;
+    QMap<QString, double> _loaded;
+    DelegationSwitch* _delegation = nullptr;
     QMap<QString, GridSlider*> _sliders;
     QMap<QString, QLabel*> _values;
     QLabel* _summary = nullptr;

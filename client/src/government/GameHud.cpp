@@ -1,5 +1,6 @@
 #include "GameHud.h"
 
+#include "DelegationSwitch.h"
 #include "Fmt.h"
 #include "FrameDriver.h"
 #include "GameSettings.h"
@@ -95,7 +96,14 @@ GameHud::GameHud(QWidget* parent)
     if (GameState* state = GameState::instance()) {
         connect(state, &GameState::economy_updated, this, [this](int) { refresh_stats(); });
         connect(state, &GameState::politics_updated, this, [this](int) { refresh_stats(); });
-        connect(state, &GameState::player_country_changed, this, [this](const QString&) { refresh_stats(); });
+        connect(state, &GameState::player_country_changed, this, [this](const QString&) {
+            _show_delegation({});
+            refresh_stats();
+        });
+        connect(state, &GameState::country_economy_updated, this, [this, state](const QString& code, const QJsonObject& detail) {
+            if (!code.isEmpty() && code == state->player_country())
+                _show_delegation(DelegationSwitch::delegated_names(detail));
+        });
         connect(state, &GameState::auth_changed, this, [this](qint64, const QString&) { refresh_stats(); });
         connect(state, &GameState::world_received, this, [this](const QJsonObject&) { refresh_controls(); });
     }
@@ -110,6 +118,18 @@ GameHud::GameHud(QWidget* parent)
 }
 
 GameHud::~GameHud() = default;
+
+void GameHud::_show_delegation(const QStringList& areas)
+{
+    _delegation_line->setText(areas.isEmpty() ? QString()
+                                              : QStringLiteral("Automatik: %1").arg(areas.join(QStringLiteral(", "))));
+    _delegation_line->setVisible(!areas.isEmpty());
+}
+
+QString GameHud::delegation_text() const
+{
+    return _delegation_line->isHidden() ? QString() : _delegation_line->text();
+}
 
 void GameHud::set_name_lookup(NameLookup lookup)
 {
@@ -155,6 +175,11 @@ void GameHud::_build_top_bar()
     _player_line = _label(12, GREY_BLUE);
     names_column->addWidget(_country_name);
     names_column->addWidget(_player_line);
+    _delegation_line = _label(12, UiTheme::GOLD);
+    _delegation_line->setToolTip(QStringLiteral("Diese Bereiche führt die Verwaltung, bis du sie im Panel abschaltest "
+                                                "oder dort selbst etwas änderst."));
+    _delegation_line->hide();
+    names_column->addWidget(_delegation_line);
     country->addLayout(names_column, 1);
     _own_button = _icon_button(QStringLiteral("chevron-down"), QStringLiteral("Zum eigenen Land"));
     connect(_own_button, &QPushButton::clicked, this, [this] { emit panel_requested(QStringLiteral("own")); });

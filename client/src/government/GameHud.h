@@ -125,6 +125,8 @@ public:
     const QList<float>& series(const QString& stat_key) const;
     QString country_text() const;
     QString player_text() const;
+    // "Automatik: …" with the own country's areas the administration runs; empty when none.
+    QString delegation_text() const;
     bool has_flag() const;
     QString date_line() const;
     QString time_line() const;
@@ -177,6 +179,7 @@ private:
     void _on_clock_button(int index);
     void _style_dock();
     void _place();
+    void _show_delegation(const QStringList& areas);
     void _update_mask();
     void _set_stat(const QString& key, const QString& value, const QString& tooltip);
     void _record(const QString& key, double value);
@@ -192,6 +195,7 @@ private:
     QLabel* _flag = nullptr;
     QLabel* _country_name = nullptr;
     QLabel* _player_line = nullptr;
+    QLabel* _delegation_line = nullptr;
     QPushButton* _own_button = nullptr;
 
     struct StatCell {

@@ -1,5 +1,6 @@
 #include "PolicyPanel.h"
 
+#include "DelegationSwitch.h"
 #include "GameState.h"
 #include "Net.h"
 #include "PanelLook.h"
@@ -69,6 +70,12 @@ PolicyPanel::PolicyPanel(const QString& name, QWidget* parent, GameState* state,
     _status->setWordWrap(true);
     PanelLook::text(_status, PanelLook::LIGHT, 14);
     body()->addWidget(_status);
+    _delegation = new DelegationSwitch(QStringLiteral("policy"),
+                                       QStringLiteral("Sie ändert Gesetze, wenn Zustimmung oder Stabilität sinken: "
+                                                      "höchstens eins im Monat und nie auf Kosten der Freiheit einer "
+                                                      "Demokratie."),
+                                       nullptr, _net);
+    body()->addWidget(_delegation);
     _capital = new QLabel;
     PanelLook::text(_capital, UiTheme::GOLD, 14);
     body()->addWidget(_capital);
@@ -121,6 +128,7 @@ void PolicyPanel::open(const QString& country, const QString& display_name)
         clear_layout(_laws);
     }
     _country = country;
+    _delegation->set_country(country);
     _title->setText(QStringLiteral("Regierung – %1").arg(display_name));
     show();
     refresh();
@@ -142,6 +150,7 @@ void PolicyPanel::refresh()
     if (_country.isEmpty() || detail.value(QStringLiteral("code")).toString() != _country || !politics_value.isObject())
         return;
     const QJsonObject politics = politics_value.toObject();
+    _delegation->show_state(detail);
 
     _status->setText(QStringLiteral("%1 · Stabilität %2 · Zustimmung %3 % · Legitimität %4 % · %5")
                          .arg(politics.value(QStringLiteral("regime_type")).toString(QStringLiteral("–")))

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+class DelegationSwitch;
 class GameState;
 class Net;
 class QLabel;
@@ -44,12 +45,14 @@ public:
     QStringList group_lines() const;
     // The level buttons of the law with that key, in order.
     QList<QPushButton*> level_buttons(const QString& law) const;
+    DelegationSwitch* delegation() const { return _delegation; }
 
 private:
     GameState* _state;
     Net* _net;
     QString _country;
     QLabel* _status = nullptr;
+    DelegationSwitch* _delegation = nullptr;
     QLabel* _capital = nullptr;
     QProgressBar* _capital_bar = nullptr;
     QVBoxLayout* _groups = nullptr;

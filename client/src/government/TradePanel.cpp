@@ -1,5 +1,6 @@
 #include "TradePanel.h"
 
+#include "DelegationSwitch.h"
 #include "Fmt.h"
 #include "GameState.h"
 #include "GridSlider.h"
@@ -95,6 +96,11 @@ TradePanel::TradePanel(const QString& name, QWidget* parent, GameState* state, N
     _balance = new QLabel;
     PanelLook::text(_balance, PanelLook::LIGHT, 14);
     body()->addWidget(_balance);
+    _delegation = new DelegationSwitch(QStringLiteral("trade"),
+                                       QStringLiteral("Sie prüft jeden Monat Exportquoten, Zölle und Reserven, öffnet "
+                                                      "den Handel schrittweise, kauft billig ein und verkauft teuer."),
+                                       nullptr, _net);
+    body()->addWidget(_delegation);
 
     _tabs = new QTabWidget;
     _tabs->setMinimumHeight(430);
@@ -239,6 +245,7 @@ void TradePanel::open(const QString& country, const QString& display_name)
     if (country != _country)
         _own = {};
     _country = country;
+    _delegation->set_country(country);
     _title->setText(QStringLiteral("Handel und Rohstoffe – %1").arg(display_name));
     show();
     refresh();
@@ -265,6 +272,7 @@ void TradePanel::refresh()
     if (_dragging)
         return;
     const QJsonObject detail = _own_detail();
+    _delegation->show_state(detail);
     _balance->setText(QStringLiteral("Rohstoff-Handelsbilanz: %1 des BIP")
                           .arg(Fmt::signed_percent(number(detail, QStringLiteral("resource_balance_pct_gdp")))));
     const QJsonObject resources = detail.value(QStringLiteral("resources")).toObject();

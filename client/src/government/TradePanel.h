@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+class DelegationSwitch;
 class GameState;
 class GridSlider;
 class Net;
@@ -62,6 +63,7 @@ public:
     QPushButton* sell_button() const { return _sell; }
     QComboBox* good_choice() const { return _good; }
     QTabWidget* tabs() const { return _tabs; }
+    DelegationSwitch* delegation() const { return _delegation; }
     // The slider of a good and field ("quota", "tariff", "reserve_rate").
     GridSlider* slider(const QString& good, const QString& field) const;
     QStringList contract_lines() const;
@@ -94,6 +96,7 @@ private:
     QHash<QString, GridSlider*> _sliders;
     QHash<QString, QLabel*> _reach;
     QLabel* _balance = nullptr;
+    DelegationSwitch* _delegation = nullptr;
     QTabWidget* _tabs = nullptr;
     QGridLayout* _market = nullptr;
     QGridLayout* _reserves = nullptr;

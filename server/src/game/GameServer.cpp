@@ -3,6 +3,7 @@
 #include "ArmedCommands.h"
 #include "AuthRules.h"
 #include "CommandArgs.h"
+#include "DelegateCommand.h"
 #include "EconomyModel.h"
 #include "Envelope.h"
 #include "IntelRules.h"
@@ -467,6 +468,22 @@ QString GameServer::_cmd_auth(Session& s, const QString& type, const QJsonObject
 
 QString GameServer::_command(Session& s, const QString& type, const QJsonObject& args, qint64 seq, bool& deferred)
 {
+    // A lever set by hand takes its area back from the administration. The
+    // flag falls before the command runs, so the detail it pushes shows it,
+    // and comes back when the command is refused.
+    const int area = DelegateCommand::area_of_command(type);
+    CountryState* c = area >= 0 ? _world->country(args.value(QLatin1String("country")).toString()) : nullptr;
+    const bool was_delegated = c && c->delegated[area];
+    if (was_delegated)
+        c->delegated[area] = false;
+    const QString err = _run_command(s, type, args, seq, deferred);
+    if (was_delegated && !err.isEmpty())
+        c->delegated[area] = true;
+    return err;
+}
+
+QString GameServer::_run_command(Session& s, const QString& type, const QJsonObject& args, qint64 seq, bool& deferred)
+{
     if (type.startsWith(QLatin1String("auth_")) &&
         (type == QLatin1String("auth_login") || type == QLatin1String("auth_register") ||
          type == QLatin1String("auth_resume") || type == QLatin1String("auth_logout")))
@@ -487,6 +504,8 @@ QString GameServer::_command(Session& s, const QString& type, const QJsonObject&
         return _cmd_policy(s, args, &PolicyCommands::set_budget);
     if (type == QLatin1String("set_repression"))
         return _cmd_policy(s, args, &PolicyCommands::set_repression);
+    if (type == QLatin1String("delegate"))
+        return _cmd_delegate(s, args);
     if (type == QLatin1String("move_unit"))
         return _cmd_move(s, args);
     if (ArmedCommands::handles(type))
@@ -541,6 +560,7 @@ QString GameServer::_cmd_claim(Session& s, const QJsonObject& args)
     }
     c->owner_account = s.account_id;
     c->owner_name = s.account_name;
+    c->delegated = {};
     if (_options.fresh_start) {
         Outcome gone;
         gone.units_removed = _world->remove_units_of(c->code);
@@ -566,6 +586,7 @@ QString GameServer::_cmd_release(Session& s)
         return QStringLiteral("not_owner");
     c->owner_account = 0;
     c->owner_name.clear();
+    c->delegated = {};
     c->ai_next_review_day = _world->day() + 1;
     _auth_changed_for(s.account_id);
     _broadcast(QStringLiteral("owners"), WorldMessages::owners(*_world));
@@ -646,6 +667,20 @@ QString GameServer::_cmd_policy(Session& s, const QJsonObject& args, PolicyLever
     if (err.isEmpty())
         _country_changed(*c);
     return err;
+}
+
+QString GameServer::_cmd_delegate(Session& s, const QJsonObject& args)
+{
+    CountryState* c = nullptr;
+    if (QString err = _may_govern(s, args, c); !err.isEmpty())
+        return err;
+    // Nobody to delegate for: the administration runs the country anyway.
+    if (c->owner_account == 0)
+        return QStringLiteral("not_owner");
+    if (QString err = DelegateCommand::run(*c, args, _world->day()); !err.isEmpty())
+        return err;
+    _country_changed(*c);
+    return {};
 }
 
 QString GameServer::_cmd_move(Session& s, const QJsonObject& args)
@@ -923,6 +958,7 @@ void GameServer::_housekeeping()
         if (seen > 0 && now - seen > INACTIVE_CLAIM_MS) {
             c.owner_account = 0;
             c.owner_name.clear();
+            c.delegated = {};
             changed = true;
         }
     }

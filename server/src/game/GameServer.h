@@ -70,6 +70,7 @@ private:
     // Commands return "" when accepted or an error code; `deferred` means the
     // ack is sent later (password checks).
     QString _command(Session& s, const QString& type, const QJsonObject& args, qint64 seq, bool& deferred);
+    QString _run_command(Session& s, const QString& type, const QJsonObject& args, qint64 seq, bool& deferred);
     QString _cmd_auth(Session& s, const QString& type, const QJsonObject& args, qint64 seq, bool& deferred);
     QString _cmd_claim(Session& s, const QJsonObject& args);
     QString _cmd_release(Session& s);
@@ -79,6 +80,8 @@ private:
     // A lever of the own country's policy (taxes, budget, repression).
     using PolicyLever = QString (*)(CountryState& country, const QJsonObject& args);
     QString _cmd_policy(Session& s, const QJsonObject& args, PolicyLever lever);
+    // Hands an area of the own country to the administration or takes it back.
+    QString _cmd_delegate(Session& s, const QJsonObject& args);
     QString _cmd_move(Session& s, const QJsonObject& args);
     // Forces, buildings, programmes, laws and agents (GameServerArmed.cpp).
     QString _cmd_armed(Session& s, const QString& type, const QJsonObject& args);

@@ -1,5 +1,6 @@
 #include "WorldMessages.h"
 
+#include "DelegateCommand.h"
 #include "DiploRules.h"
 #include "EconomyModel.h"
 #include "PoliticsModel.h"
@@ -184,6 +185,8 @@ QJsonObject WorldMessages::country_economy(const World& world, const CountryStat
         shares.insert(QLatin1String(BUDGET_SHARE_KEYS[i]), c.shares[i]);
     d.insert(QLatin1String("budget"), QJsonObject{{QStringLiteral("total_pct_gdp"), c.budget_total_pct_gdp},
                                                   {QStringLiteral("shares"), shares}});
+    // The areas its player left to the administration.
+    d.insert(QLatin1String("delegation"), DelegateCommand::to_json(c));
     d.insert(QLatin1String("resources"), world.market().resources_json(index));
     d.insert(QLatin1String("trade_partners"),
              world.market().partners_json(world.geo(), world.countries(), world.diplomacy(), world.wars(), index));

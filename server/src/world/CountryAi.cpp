@@ -5,11 +5,18 @@
 
 #include <algorithm>
 
-bool CountryAi::review(CountryState& c, int day)
+bool CountryAi::take_review(CountryState& c, int day)
 {
-    if (!c.simulated || c.owner_account != 0 || day < c.ai_next_review_day)
+    if (!c.simulated || !c.any_administered() || day < c.ai_next_review_day)
         return false;
     c.ai_next_review_day = day + REVIEW_DAYS;
+    return true;
+}
+
+bool CountryAi::review_budget(CountryState& c)
+{
+    if (!c.administered(GovArea::Budget))
+        return false;
     bool changed = false;
     EconomyModel::refresh_budget(c);
     const double debt = c.debt_pct_gdp();

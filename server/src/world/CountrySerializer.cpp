@@ -74,6 +74,11 @@ QJsonObject CountrySerializer::to_json(const CountryState& c)
     o.insert(QLatin1String("ai_next_review_day"), c.ai_next_review_day);
     o.insert(QLatin1String("owner_account"), static_cast<double>(c.owner_account));
     o.insert(QLatin1String("owner_name"), c.owner_name);
+    QJsonArray delegated;
+    for (int a = 0; a < GOV_AREA_COUNT; ++a)
+        if (c.delegated[a])
+            delegated.push_back(QLatin1String(GOV_AREA_KEYS[a]));
+    o.insert(QLatin1String("delegated"), delegated);
     return o;
 }
 
@@ -100,4 +105,11 @@ void CountrySerializer::apply_json(CountryState& c, const QJsonObject& o)
     c.ai_next_review_day = json::int32(o, QLatin1StringView("ai_next_review_day"), c.ai_next_review_day);
     c.owner_account = std::max<qint64>(0, json::integer(o, QLatin1StringView("owner_account"), 0));
     c.owner_name = c.owner_account > 0 ? json::str(o, QLatin1StringView("owner_name")) : QString();
+    // Only a governed country delegates; unknown area names are dropped.
+    c.delegated = {};
+    if (c.owner_account > 0)
+        for (const QJsonValue v : o.value(QLatin1String("delegated")).toArray())
+            for (int a = 0; a < GOV_AREA_COUNT; ++a)
+                if (v.toString() == QLatin1String(GOV_AREA_KEYS[a]))
+                    c.delegated[a] = true;
 }

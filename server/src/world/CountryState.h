@@ -11,6 +11,12 @@ inline constexpr int BUDGET_SHARE_COUNT = static_cast<int>(BudgetShare::Count);
 inline constexpr const char* BUDGET_SHARE_KEYS[BUDGET_SHARE_COUNT] = {
     "social", "health", "education", "defense", "infrastructure", "administration", "research"};
 
+// The areas of government a player can hand to the administration (the
+// rule-based government that runs every country nobody governs).
+enum class GovArea { Budget, Trade, Policy, Count };
+inline constexpr int GOV_AREA_COUNT = static_cast<int>(GovArea::Count);
+inline constexpr const char* GOV_AREA_KEYS[GOV_AREA_COUNT] = {"budget", "trade", "policy"};
+
 struct TaxRates {
     double income = 0.25;
     double corporate = 0.2;
@@ -92,6 +98,13 @@ struct CountryState {
     qint64 owner_account = 0;
     QString owner_name;
     int ai_next_review_day = 0;
+    // Areas of a governed country that its player left to the administration.
+    std::array<bool, GOV_AREA_COUNT> delegated{};
+
+    // Whether the administration decides in the area: always in a country
+    // nobody governs, in a governed one where its player delegated it.
+    bool administered(GovArea a) const { return owner_account == 0 || delegated[static_cast<int>(a)]; }
+    bool any_administered() const;
 
     double gdp_per_capita() const { return population > 0 ? gdp_usd / population : 0.0; }
     double share(BudgetShare s) const { return shares[static_cast<int>(s)]; }
@@ -101,6 +114,14 @@ struct CountryState {
     double defense_usd() const { return gdp_usd * budget_total_pct_gdp / 100.0 * normalised_share(BudgetShare::Defense); }
     double debt_pct_gdp() const { return gdp_usd > 0 ? debt_usd / gdp_usd * 100.0 : 0.0; }
 };
+
+inline bool CountryState::any_administered() const
+{
+    for (int a = 0; a < GOV_AREA_COUNT; ++a)
+        if (administered(static_cast<GovArea>(a)))
+            return true;
+    return false;
+}
 
 inline double CountryState::share_sum() const
 {

@@ -3,6 +3,8 @@
 #include "CountryAi.h"
 #include "CountrySerializer.h"
 #include "ForeignAi.h"
+#include "LawAi.h"
+#include "TradeAi.h"
 #include "WarRules.h"
 #include "EconomyModel.h"
 #include "Json.h"
@@ -294,8 +296,14 @@ DayResult World::step_day()
         if (!c.simulated)
             continue;
         const CountryState before = c;
-        if (CountryAi::review(c, _day))
-            out.changed_countries.insert(i);
+        if (CountryAi::take_review(c, _day)) {
+            // Each rule acts only in the areas the administration runs.
+            const bool budget = CountryAi::review_budget(c);
+            const bool trade = TradeAi::review(_market, i, c);
+            const bool laws = LawAi::review(*this, c);
+            if (budget || trade || laws)
+                out.changed_countries.insert(i);
+        }
         EconomyModel::step_day(c);
         const PoliticsModel::Election vote = PoliticsModel::step_day(c, _day);
         if (vote == PoliticsModel::Election::VotedOut)
@@ -416,5 +424,8 @@ bool World::load_save_json(const QJsonObject& save, QString& error)
     const quint64 seed = json::str(save, QLatin1StringView("seed")).toULongLong(&seed_ok);
     if (seed_ok)
         _seed = seed;
+    // The effects of laws, buildings and technologies are derived, not saved:
+    // the first day after loading needs them as the day before had them.
+    ProgrammeDay::apply_effects(*this);
     return true;
 }

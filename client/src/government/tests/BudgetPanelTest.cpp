@@ -3,9 +3,11 @@
 // while unapplied edits stay, and a missing or mistyped record never breaks
 // it. Against a real server: a raised VAT comes back in the next detail.
 #include "BudgetPanel.h"
+#include "DelegationSwitch.h"
 #include "GovernmentFixture.h"
 #include "GridSlider.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 
@@ -124,6 +126,41 @@ TEST_F(BudgetPanelTest, SanctionTargetsAndButton)
     // No targets: nothing selected, the button disabled.
     panel->open("DEU", "Deutschland", detail(), {});
     EXPECT_FALSE(panel->sanction_button()->isEnabled());
+}
+
+// While the administration runs the budget the sliders show its decisions
+// as they come, until the player takes a slider in hand.
+TEST_F(BudgetPanelTest, WhileDelegatedTheSlidersFollowTheServer)
+{
+    auto delegated = [](double vat, const QJsonValue& on) {
+        QJsonObject d = detail();
+        d["taxes"] = QJsonObject{{"income", 0.425}, {"corporate", 0.3}, {"vat", vat}};
+        d["delegation"] = QJsonObject{{"budget", on}, {"trade", true}};
+        return d;
+    };
+    panel->open("DEU", "Deutschland", delegated(0.19, true), TARGETS);
+    DelegationSwitch* automatik = panel->delegation();
+    EXPECT_TRUE(automatik->toggle()->isChecked());
+    EXPECT_TRUE(automatik->banner_shown());
+    EXPECT_EQ(automatik->banner_text(), QStringLiteral("Von der Verwaltung geführt"));
+
+    panel->update_detail(delegated(0.195, true));
+    EXPECT_EQ(panel->value_text("vat"), QStringLiteral("19,5 %"));
+    panel->slider("income")->setValue(panel->slider("income")->value() + 2);
+    panel->update_detail(delegated(0.2, true));
+    EXPECT_EQ(panel->value_text("vat"), QStringLiteral("19,5 %"));
+    EXPECT_EQ(panel->value_text("income"), QStringLiteral("43,5 %"));
+
+    // Taken back (or a mistyped flag): no banner, and edits stay as ever.
+    for (const QJsonValue& off : {QJsonValue(false), QJsonValue("true"), QJsonValue(1)}) {
+        panel->reset();
+        panel->update_detail(delegated(0.2, true));
+        EXPECT_TRUE(automatik->banner_shown());
+        panel->update_detail(delegated(0.21, off));
+        EXPECT_FALSE(automatik->toggle()->isChecked());
+        EXPECT_FALSE(automatik->banner_shown());
+        EXPECT_EQ(panel->value_text("vat"), QStringLiteral("20,0 %"));
+    }
 }
 
 TEST_F(BudgetPanelTest, EmptyAndMistypedRecordsShowDefaults)
