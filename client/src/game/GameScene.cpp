@@ -172,6 +172,7 @@ void GameScene::_build_nodes()
     _build_panel = make_panel<BuildPanel>(QStringLiteral("BuildPanel"), _ui);
     UiTheme::windowize(_military_panel, _military_panel->title(), QStringLiteral("tank"));
     UiTheme::windowize(_build_panel, _build_panel->title(), QStringLiteral("building-factory-2"));
+    UiTheme::windowize(_strategic_panel, _strategic_panel->title(), QStringLiteral("flask"));
 }
 
 void GameScene::resizeEvent(QResizeEvent* event)

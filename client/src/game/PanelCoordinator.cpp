@@ -175,9 +175,9 @@ void PanelCoordinator::_open_strategic_panel(int tab)
         _panels.strategic->open(player);
         if (tab >= 0)
             _panels.strategic->show_tab(tab);
-        // The orbit tab belongs to its own dock entry.
-        if (tab == 1)
-            _set_active(QStringLiteral("space"));
+        // The orbit tab belongs to its own dock entry; the panel may have
+        // been open already, so the entry is set also when nothing was shown.
+        _set_active(tab == 1 ? QStringLiteral("space") : QStringLiteral("research"));
     });
 }
 

@@ -19,11 +19,11 @@
 #include "Minimap.h"
 #include "PanelStandIn.h"
 #include "PolicyPanel.h"
+#include "StrategicPanel.h"
 #include "TradePanel.h"
 
 #include <type_traits>
 
-using StrategicPanel = PanelStandIn;
 using OffersPanel = PanelStandIn;
 using AlliancePanel = PanelStandIn;
 using IntelPanel = PanelStandIn;

@@ -263,7 +263,7 @@ TEST_F(GameSceneTest, KeysOfMissingPanelsAndTogglesOfTheGlobe)
         QString governing;
     } rows[] = {
         {Qt::Key_B, choose, offline},  {Qt::Key_N, offline, offline}, {Qt::Key_U, choose, QString()},
-        {Qt::Key_R, choose, missing},  {Qt::Key_H, choose, QString()}, {Qt::Key_T, choose, QString()},
+        {Qt::Key_R, choose, QString()},  {Qt::Key_H, choose, QString()}, {Qt::Key_T, choose, QString()},
         {Qt::Key_G, choose, missing},
     };
     for (const auto& row : rows) {

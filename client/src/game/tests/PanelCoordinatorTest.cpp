@@ -7,10 +7,12 @@
 #include "MapInteraction.h"
 #include "MapModes.h"
 #include "PanelCoordinator.h"
+#include "StrategicPanel.h"
 #include "UiTheme.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QTabWidget>
 
 namespace {
 
@@ -69,8 +71,8 @@ TEST_F(PanelCoordinatorTest, RequestsCheckFirstThenSayAMissingPanelIsNotAvailabl
         QString without_country;
         QString governing;
     } rows[] = {
-        {"government", choose, "-"},    {"research", choose, missing}, {"space", choose, missing},
-        {"strategic", choose, missing},  {"intel", choose, missing},    {"trade", choose, "-"},
+        {"government", choose, "-"},    {"research", choose, "-"}, {"space", choose, "-"},
+        {"strategic", choose, "-"},  {"intel", choose, missing},    {"trade", choose, "-"},
         {"military", choose, QStringLiteral("-")}, {"build", choose, QStringLiteral("-")},
         {"diplomacy", QStringLiteral("Keine Serververbindung."), QStringLiteral("Keine Serververbindung.")},
     };
@@ -110,6 +112,21 @@ TEST_F(PanelCoordinatorTest, BudgetFliesToThePlayersCountryBeforeItsChecks)
     scene->map()->focus_country_code(QStringLiteral("FRA"));
     panels().on_panel_requested(QStringLiteral("intel"));
     EXPECT_EQ(scene->map()->selected_code(), QStringLiteral("FRA"));
+}
+
+TEST_F(PanelCoordinatorTest, ResearchAndSpaceOpenTheStrategicPanelOnTheirTabs)
+{
+    open_scene();
+    state->set_player_country(QStringLiteral("DEU"));
+    StrategicPanel* strategic = scene->strategic_panel();
+    panels().on_panel_requested(QStringLiteral("space"));
+    ASSERT_TRUE(strategic->isVisible());
+    EXPECT_EQ(strategic->tabs()->currentIndex(), 1);
+    EXPECT_EQ(panels().active_dock_key(), QStringLiteral("space"));
+    EXPECT_EQ(scene->map()->selected_code(), QStringLiteral("DEU"));
+    panels().on_panel_requested(QStringLiteral("research"));
+    EXPECT_EQ(strategic->tabs()->currentIndex(), 0);
+    EXPECT_EQ(panels().active_dock_key(), QStringLiteral("research"));
 }
 
 TEST_F(PanelCoordinatorTest, NamesFallBackToTheCode)

@@ -4,10 +4,12 @@
 #include "../../net/tests/TestPeer.h"
 #include "ProvinceData.h"
 #include "MapInteraction.h"
+#include "StrategicPanel.h"
 #include "UnitLayer.h"
 #include "UnitOrders.h"
 
 #include <QJsonArray>
+#include <QPushButton>
 
 namespace {
 
@@ -289,4 +291,52 @@ TEST_F(PlacementTest, ShiftKeepsPlacingAndAPlainClickEndsIt)
     EXPECT_TRUE(scene->build_panel()->is_placing());
     click(screen_point(51.0, 10.0));
     EXPECT_FALSE(scene->build_panel()->is_placing());
+}
+
+TEST_F(UnitOrdersTest, WhileAimingARightClickOnLandPicksTheTarget)
+{
+    open_scene();
+    ASSERT_NE(scene->provinces(), nullptr);
+    feed_units();
+    state->set_player_country(QStringLiteral("DEU"));
+    net->handle_packet(testpeer::frame(
+        QStringLiteral("strategic"),
+        QJsonObject{{QStringLiteral("sites"), QJsonArray{QJsonObject{{QStringLiteral("id"), 4},
+                                                                     {QStringLiteral("country"), QStringLiteral("DEU")},
+                                                                     {QStringLiteral("name"), QStringLiteral("Büchel")},
+                                                                     {QStringLiteral("missiles"), 2}}}}}));
+    net->handle_packet(testpeer::frame(
+        QStringLiteral("country_economy"),
+        QJsonObject{{QStringLiteral("code"), QStringLiteral("DEU")},
+                    {QStringLiteral("strategic"), QJsonObject{{QStringLiteral("warheads"), 3}}}}));
+    scene->on_panel_requested(QStringLiteral("strategic"));
+    StrategicPanel* panel = scene->strategic_panel();
+    ASSERT_TRUE(panel->isVisible());
+    ASSERT_EQ(panel->site_buttons().size(), 1);
+    panel->site_buttons()[0]->click();
+    EXPECT_EQ(scene->last_status(), QStringLiteral("Ziel wählen: Rechtsklick auf eine Provinz des Kriegsgegners."));
+
+    // The sea sets no target; land takes the clicked country's nearest province, not a unit order.
+    emit scene->military_panel()->unit_selected(1);
+    scene->orders()->on_surface_right_clicked(45.0, -30.0);
+    EXPECT_EQ(scene->last_status(), QStringLiteral("Das Ziel muss an Land liegen."));
+    EXPECT_EQ(panel->aim_target(), -1);
+    EXPECT_FALSE(panel->launch_button()->isEnabled());
+    scene->orders()->on_surface_right_clicked(48.86, 2.35);
+    EXPECT_EQ(panel->aim_target(),
+              scene->provinces()->nearest_province(QStringLiteral("FRA"), GeoMath::lat_lon_to_vector(48.86, 2.35)));
+    EXPECT_TRUE(panel->launch_button()->isEnabled());
+    EXPECT_FALSE(scene->last_status().startsWith(QStringLiteral("Marschbefehl")));
+
+    // The window's close button ends aiming; right clicks are orders again.
+    QPushButton* close = nullptr;
+    for (QPushButton* b : panel->findChildren<QPushButton*>())
+        if (b->isVisibleTo(panel) && b->toolTip() == QStringLiteral("Schließen"))
+            close = b;
+    ASSERT_NE(close, nullptr);
+    close->click();
+    EXPECT_FALSE(panel->is_aiming());
+    EXPECT_FALSE(panel->isVisible());
+    scene->orders()->on_surface_right_clicked(48.86, 2.35);
+    EXPECT_TRUE(scene->last_status().startsWith(QStringLiteral("Marschbefehl: 1. Division → ")));
 }
