@@ -25,6 +25,7 @@
 #include "ProvinceData.h"
 #include "RenderView.h"
 #include "SettingsListeners.h"
+#include "SpaceLayer.h"
 #include "Texture.h"
 #include "FrostSource.h"
 #include "UiTheme.h"
@@ -526,6 +527,25 @@ void GameScene::_create_force_layers()
         layer->refresh_war();
     });
     connect(_state, &GameState::strategic_updated, this, [layer] { layer->refresh_sensors(); });
+
+    _space_layer = _globe->add_child(std::make_unique<SpaceLayer>(*_state));
+    _space_layer->relation_of = [map](const QString& code) { return map->unit_relation(code); };
+    _space_layer->setup(_provinces.get());
+    _space_layer->refresh();
+    SpaceLayer* space = _space_layer;
+    connect(_state, &GameState::strategic_updated, this, [space] { space->refresh(); });
+    // Rings and buildings follow the relations: own and allied.
+    connect(_state, &GameState::player_country_changed, this, [space](const QString&) { space->refresh(); });
+    connect(_state, &GameState::diplomacy_updated, this, [space] { space->refresh(); });
+    connect(_state, &GameState::missile_launched, this, [space](const QJsonObject& m) {
+        const auto node = [&m](const char* key) {
+            const double v = m.value(QLatin1String(key)).toDouble(-1.0);
+            return std::isfinite(v) && v >= 0 && v < 2.0e9 ? int(v) : -1;
+        };
+        const QJsonValue intercepted = m.value(QLatin1String("intercepted"));
+        space->start_missile(node("from"), node("target"),
+                             intercepted.isBool() ? intercepted.toBool() : intercepted.toDouble() != 0.0);
+    });
 }
 
 // --- Sky, light, music, flags -------------------------------------------------
@@ -619,6 +639,7 @@ void GameScene::_process(double frame_time_s)
     if (_unit_layer) {
         _unit_layer->set_altitude(altitude);
         _unit_models->set_view(_camera, altitude);
+        _space_layer->set_altitude(altitude);
     }
     const double t = std::clamp(altitude / 6000.0, 0.0, 1.0);
     _globe->set_night_intensity(0.12 + (4.0 - 0.12) * std::pow(t, 1.5));

@@ -38,6 +38,7 @@ class MapInteraction;
 class Net;
 class ProvinceData;
 class RenderView;
+class SpaceLayer;
 class UiLayer;
 class UnitLayer;
 class UnitModels;
@@ -72,6 +73,7 @@ public:
     // The forces on the globe; nullptr without a province graph.
     UnitLayer* unit_layer() const { return _unit_layer; }
     UnitModels* unit_models() const { return _unit_models; }
+    SpaceLayer* space_layer() const { return _space_layer; }
     CountryPanel* country_panel() const { return _country_panel; }
     CountrySearch* country_search() const { return _country_search; }
     Minimap* minimap() const { return _minimap; }
@@ -170,6 +172,7 @@ private:
     LabelLayer* _label_layer = nullptr;
     UnitLayer* _unit_layer = nullptr;
     UnitModels* _unit_models = nullptr;
+    SpaceLayer* _space_layer = nullptr;
 
     CountryPanel* _country_panel = nullptr;
     CountrySearch* _country_search = nullptr;

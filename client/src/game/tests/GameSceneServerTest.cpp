@@ -4,8 +4,11 @@
 
 #include "DebugHud.h"
 #include "ErrorTexts.h"
+#include "LineMesh.h"
 #include "LocalServer.h"
 #include "MapInteraction.h"
+#include "SpaceFlights.h"
+#include "SpaceLayer.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -178,3 +181,30 @@ TEST_F(GameSceneServerTest, AWorldWithoutTimeControlRefusesClockKeysLocally)
 }
 
 } // namespace
+
+TEST_F(GameSceneServerTest, TheUsaSeeItsSatellitesCircleAndANewOneClimbs)
+{
+    open_running({QStringLiteral("--play=USA")});
+    SpaceLayer* space = scene->space_layer();
+    ASSERT_TRUE(space);
+    space->uptime_ms = [] { return qint64(60000); }; // past the start-up's quiet time
+    start_world();
+    ASSERT_TRUE(testsupport::wait_until([&] { return state->player_country() == QLatin1String("USA"); }, kTimeoutMs));
+    ASSERT_TRUE(testsupport::wait_until([&] { return space->orbit_lines()->vertex_count() > 0; }, kTimeoutMs))
+        << "the USA's own satellites get their rings";
+    const auto before = space->satellite_nodes();
+    EXPECT_GE(before.size(), 10);
+    EXPECT_TRUE(space->flights()->flights().empty()) << "none of the satellites in orbit at the start climbs";
+
+    net->send_command(QStringLiteral("launch_satellite"),
+                      QJsonObject{{QStringLiteral("country"), QStringLiteral("USA")}, {QStringLiteral("kind"), QStringLiteral("recon")}});
+    ASSERT_TRUE(testsupport::wait_until(
+        [&] {
+            const auto own = space->satellite_nodes();
+            return std::any_of(own.keyBegin(), own.keyEnd(), [&](qint64 id) { return !before.contains(id); });
+        },
+        kTimeoutMs));
+    // In a sky of more than 60 satellites the player's own new one still shows, and climbs.
+    ASSERT_EQ(space->flights()->flights().size(), 1u);
+    EXPECT_EQ(space->flights()->flights()[0].kind, SpaceFlights::Kind::Launch);
+}

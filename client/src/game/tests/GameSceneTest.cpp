@@ -11,7 +11,11 @@
 #include "GlobeCamera.h"
 #include "LabelLayer.h"
 #include "MapInteraction.h"
+#include "LineMesh.h"
 #include "MeshNode.h"
+#include "ProvinceData.h"
+#include "SpaceFlights.h"
+#include "SpaceLayer.h"
 #include "UiLayer.h"
 
 #include <QDateTime>
@@ -515,4 +519,44 @@ TEST_F(GameSceneTest, TheRedGreenSafeSchemeRecoloursGlobeMinimapAndLegends)
     EXPECT_EQ(MapModes::color_scheme(), int(MapModes::STANDARD_SCHEME));
     area->grab();
     EXPECT_EQ(scene->minimap()->map_image(), standard);
+}
+
+TEST_F(GameSceneTest, TheSpaceLayerFollowsStrategicDataAndMissileMessages)
+{
+    open_scene();
+    SpaceLayer* space = scene->space_layer();
+    ASSERT_TRUE(space);
+    EXPECT_EQ(space->parent_node(), scene->globe());
+    auto feed = [&](const QString& type, const QJsonObject& payload) { net->handle_packet(testpeer::frame(type, payload)); };
+    state->set_player_country(QStringLiteral("DEU"));
+    const QJsonObject own{{QStringLiteral("id"), 1},         {QStringLiteral("kind"), QStringLiteral("recon")},
+                          {QStringLiteral("country"), QStringLiteral("DEU")}, {QStringLiteral("alt_km"), 500.0},
+                          {QStringLiteral("inc_deg"), 97.5},  {QStringLiteral("raan_deg"), 0.0},
+                          {QStringLiteral("phase_deg"), 0.0}};
+    feed(QStringLiteral("strategic"), QJsonObject{{QStringLiteral("satellites"), QJsonArray{own}}});
+    EXPECT_EQ(space->satellite_nodes().size(), 1);
+    EXPECT_GT(space->orbit_lines()->vertex_count(), 0) << "the own satellite's ring";
+
+    const int berlin = scene->provinces()->nearest_province(QStringLiteral("DEU"), GeoMath::lat_lon_to_vector(52.5, 13.4));
+    const int paris = scene->provinces()->nearest_province(QStringLiteral("FRA"), GeoMath::lat_lon_to_vector(48.9, 2.35));
+    feed(QStringLiteral("missile_launch"), QJsonObject{{QStringLiteral("from"), berlin},
+                                                       {QStringLiteral("target"), paris},
+                                                       {QStringLiteral("intercepted"), true}});
+    feed(QStringLiteral("missile_launch"), QJsonObject{{QStringLiteral("from"), berlin},
+                                                       {QStringLiteral("target"), 99999999},
+                                                       {QStringLiteral("intercepted"), false}});
+    ASSERT_EQ(space->flights()->flights().size(), 1u) << "the one outside the graph is skipped";
+    EXPECT_DOUBLE_EQ(space->flights()->flights()[0].end, SpaceFlights::INTERCEPT_AT);
+    settle(10, 0.1);
+    EXPECT_GT(space->flights()->flights()[0].progress, 0.1) << "it flies on the scene's frames";
+    // VELTRION_SPACE_SHOT=FILE keeps a picture of the flight as the player sees it.
+    if (const QString keep = qEnvironmentVariable("VELTRION_SPACE_SHOT"); !keep.isEmpty()) {
+        feed(QStringLiteral("missile_launch"), QJsonObject{{QStringLiteral("from"), paris},
+                                                           {QStringLiteral("target"), berlin},
+                                                           {QStringLiteral("intercepted"), false}});
+        fly(*this, 50.0, 8.0, 2.2);
+        scene->view()->grab_frame().save(keep);
+        settle(20, 0.2);
+        scene->view()->grab_frame().save(QString(keep).replace(QStringLiteral(".png"), QStringLiteral("-2.png")));
+    }
 }
