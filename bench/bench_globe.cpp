@@ -64,14 +64,15 @@ OffscreenRenderer& renderer()
 }
 
 // Frame i of the flight: from 2500 km over Central Europe out to 16000 km
-// and round to Asia, the sun fixed over the Atlantic.
-void place(Camera& camera, int i)
+// and round to Asia, the sun fixed over the Atlantic. Returns the altitude in km.
+double place(Camera& camera, int i)
 {
     const double t = static_cast<double>(i % FLIGHT_FRAMES) / FLIGHT_FRAMES;
     const double altitude_km = 2500.0 + 13500.0 * (0.5 - 0.5 * std::cos(t * 2 * M_PI));
     const double lon = 10.0 + 80.0 * std::sin(t * M_PI);
     const double lat = 50.0 - 15.0 * t;
     camera.look_at(GeoMath::lat_lon_to_vector(lat, lon) * static_cast<float>(1.0 + altitude_km / 6371.0), {0, 0, 0});
+    return altitude_km;
 }
 
 Camera* add_camera(Scene& scene)
@@ -153,9 +154,12 @@ struct FrameTime {
     double cpu_ms;
 };
 
-FrameTime timed_frame(Scene& scene, Camera& camera, int frame)
+// The globe, when given, follows the altitude as in the game.
+FrameTime timed_frame(Scene& scene, Camera& camera, int frame, Globe* globe = nullptr)
 {
-    place(camera, frame);
+    const double altitude_km = place(camera, frame);
+    if (globe)
+        globe->set_view_altitude_km(altitude_km);
     QElapsedTimer t;
     const double cpu0 = process_cpu_ms();
     t.start();
@@ -175,12 +179,12 @@ void BM_GlobeVersusBareSphere(benchmark::State& state)
     auto globe = std::make_unique<GlobeScene>();
     // One frame each before timing: uploads happen once, not in the flight.
     timed_frame(bare->scene, *bare->camera, 0);
-    timed_frame(globe->scene, *globe->camera, 0);
+    timed_frame(globe->scene, *globe->camera, 0, globe->globe);
     double bare_ms = 0, globe_ms = 0, bare_cpu = 0, globe_cpu = 0;
     int frame = 0;
     for (auto _ : state) {
         const FrameTime b = timed_frame(bare->scene, *bare->camera, frame);
-        const FrameTime g = timed_frame(globe->scene, *globe->camera, frame);
+        const FrameTime g = timed_frame(globe->scene, *globe->camera, frame, globe->globe);
         bare_ms += b.wall_ms;
         bare_cpu += b.cpu_ms;
         globe_ms += g.wall_ms;
@@ -220,9 +224,9 @@ QWidget* make_side_panel(QWidget* parent)
 }
 
 // One frame of the window: the view draws, the window is composed and swapped.
-double window_frame(RenderView& view, Camera& camera, int frame)
+double window_frame(RenderView& view, Camera& camera, Globe& globe, int frame)
 {
-    place(camera, frame);
+    globe.set_view_altitude_km(place(camera, frame));
     QElapsedTimer t;
     t.start();
     QEventLoop loop;
@@ -272,10 +276,10 @@ void BM_HudOverGlobeWindow(benchmark::State& state)
     window.show();
     show_hud(false);
     for (int i = 0; i < 5; ++i)
-        window_frame(*view, *camera, 0);
+        window_frame(*view, *camera, *globe, 0);
     show_hud(true);
     for (int i = 0; i < 5; ++i)
-        window_frame(*view, *camera, 0);
+        window_frame(*view, *camera, *globe, 0);
 
     constexpr int BLOCK = 10;
     double globe_ms = 0, hud_ms = 0;
@@ -284,9 +288,9 @@ void BM_HudOverGlobeWindow(benchmark::State& state)
         const bool with_hud = (frame / BLOCK) % 2 == 1;
         if (frame % BLOCK == 0) {
             show_hud(with_hud);
-            window_frame(*view, *camera, frame); // the first frame after the switch repaints everything
+            window_frame(*view, *camera, *globe, frame); // the first frame after the switch repaints everything
         }
-        const double ms = window_frame(*view, *camera, frame);
+        const double ms = window_frame(*view, *camera, *globe, frame);
         (with_hud ? hud_ms : globe_ms) += ms;
         ++(with_hud ? hud_frames : globe_frames);
         ++frame;

@@ -27,23 +27,32 @@ void main() {
     float s = sqrt(max(disc, 0.0));
     float t0 = max(-b - s, 0.0);
     float t1 = -b + s;
-    // Stop at the planet when the ray hits it.
+    // The planet's share of this pixel, from the discriminant of the ray and
+    // the planet, which grows linearly from the limb inwards. Over the disc
+    // the surface shows with its own haze; on the pixels the limb crosses the
+    // surface has drawn its share darkened towards space, and the glow of a
+    // ray that just misses the planet adds the rest: the limb without stair
+    // steps and without multisampling. The surface is not in front of the
+    // shell in the depth test on those pixels, so the shell is drawn without it.
     float cp = dot(cam, cam) - PLANET * PLANET;
     float dp = b * b - cp;
-    if (dp > 0.0) {
-        float tp = -b - sqrt(dp);
-        if (tp > 0.0) t1 = min(t1, tp);
-    }
+    float dp_px = length(vec2(dFdx(dp), dFdy(dp)));
+    float covered = clamp(dp / max(dp_px, 1e-9), 0.0, 1.0);
+    // A ray that just hits the planet is lifted to graze it, as the rays beside it do.
+    vec3 closest = cam - dir * b;
+    float closest_r = length(closest);
+    vec3 lift = closest_r < PLANET ? closest / max(closest_r, 1e-6) * (PLANET - closest_r) : vec3(0.0);
     float len = max(t1 - t0, 0.0);
     float step_len = len / float(STEPS);
     vec3 sum = vec3(0.0);
     float depth = 0.0;
     for (int i = 0; i < STEPS; ++i) {
         vec3 p = cam + dir * (t0 + (float(i) + 0.5) * step_len);
+        p += lift;
         float r = length(p);
         float density = exp(-(r - PLANET) / SCALE_HEIGHT);
         depth += density * step_len;
-        float sun_up = dot(p / r, sun);
+        float sun_up = dot(normalize(p), sun);
         float lit = smoothstep(-0.22, 0.18, sun_up);
         // Light that crossed much air near the terminator is reddened.
         vec3 tint = mix(vec3(1.0, 0.45, 0.2), vec3(1.0), smoothstep(-0.05, 0.35, sun_up));
@@ -55,5 +64,5 @@ void main() {
     float mie = 0.35 * mu4 * mu4 * mu4; // the power 12
     vec3 color = sum * (RAYLEIGH * phase + vec3(mie)) * 26.0;
     color = 1.0 - exp(-color);
-    frag_color = vec4(color, 1.0);
+    frag_color = vec4(color * (1.0 - covered), 1.0);
 }

@@ -10,7 +10,7 @@ uniform vec3 u_camera_position_local;
 out vec3 v_local;
 
 const float TOP = 1.035;
-const float INNER_RADIUS = 0.999;
+const float INNER_RADIUS = 0.998; // just within the limb, whose pixels the shell shares with the surface
 
 void main() {
     vec3 p = a_position;

@@ -19,6 +19,8 @@ uniform sampler2D specular_texture;
 #pragma switch use_detail_maps
 uniform sampler2D cloud_shadow_texture;
 #pragma switch use_cloud_shadow
+// Far away the clouds are drawn here, on the surface, instead of as a sphere of their own.
+#pragma switch clouds_in_surface
 #pragma switch show_graticule
 
 uniform sampler2D country_ids;      // RG8: index = r + 256 g, never filtered
@@ -192,10 +194,35 @@ void main() {
     if (border) color = mix(color, vec3(0.95, 0.97, 1.0) * max(light, 0.45), 0.75);
     else if (coast) color = mix(color, vec3(0.7, 0.85, 1.0) * max(light, 0.4), 0.35);
 
+    if (use_cloud_shadow && clouds_in_surface) {
+        // As the cloud sphere shades them: cover from the map, lit by the sun, denser edge-on.
+        float c = texture(cloud_shadow_texture, v_uv).r;
+        float cover = smoothstep(0.06, 0.95, c);
+        cover *= sqrt(sqrt(cover)) * (1.0 - 0.1 * (1.0 - cover)); // about the power 1.35
+        float cloud_light = smoothstep(-0.12, 0.25, ndl_geo) * (0.35 + 0.65 * max(ndl_geo, 0.0));
+        vec3 cloud_sun = mix(vec3(1.0, 0.6, 0.4), vec3(1.0), smoothstep(0.0, 0.3, ndl_geo));
+        float facing = 1.0 - max(dot(n, view), 0.0);
+        float alpha = clamp(cover * 0.88 * (1.0 + 0.6 * facing * facing * facing), 0.0, 0.95)
+                      * mix(0.35, 1.0, smoothstep(-0.2, 0.1, ndl_geo));
+        color = mix(color, cloud_sun * (cloud_light * 1.02 + 0.01), alpha);
+    }
+
     // Haze of the atmosphere over the lit limb.
     float rim_base = 1.0 - max(dot(n, view), 0.0);
     float rim = rim_base * rim_base * sqrt(rim_base); // the power 2.5
     color += HAZE * rim * 0.55 * smoothstep(-0.15, 0.4, ndl_geo);
 
-    frag_color = vec4(color, 1.0);
+    // The limb without multisampling: over the pixel inside the limb the
+    // surface fades out, by the view ray's distance from the limb in pixels
+    // (the discriminant of the ray and the unit sphere, 0 at the limb and
+    // growing linearly inwards). The frame behind is still black here; the
+    // atmosphere adds its glow by the same measure, pixels outside the limb
+    // are its alone.
+    vec3 ray = -view;
+    float b = dot(u_camera_position_local, ray);
+    float disc = b * b - dot(u_camera_position_local, u_camera_position_local) + 1.0;
+    float disc_px = length(vec2(dFdx(disc), dFdy(disc)));
+    float coverage = clamp(disc / max(disc_px, 1e-9), 0.0, 1.0);
+
+    frag_color = vec4(color * coverage, 1.0);
 }

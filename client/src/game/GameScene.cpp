@@ -636,6 +636,7 @@ void GameScene::_process(double frame_time_s)
     if (_overlays)
         _overlays->set_altitude(altitude);
     _globe->set_clouds_near(altitude < CLOUDS_HIDDEN_BELOW_KM);
+    _globe->set_view_altitude_km(altitude);
     if (_unit_layer) {
         _unit_layer->set_altitude(altitude);
         _unit_models->set_view(_camera, altitude);

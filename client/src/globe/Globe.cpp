@@ -95,6 +95,7 @@ void Globe::build()
     earth.set_parameter(QStringLiteral("hovered_country"), 0);
     earth.set_parameter(QStringLiteral("overlay_strength"), 0.0);
     earth.set_parameter(QStringLiteral("use_cloud_shadow"), false);
+    earth.set_parameter(QStringLiteral("clouds_in_surface"), false);
     _update_country_tint();
     auto sphere = PrimitiveMeshes::sphere(static_cast<float>(RADIUS), segments, ring_count);
     _surface = add_child(std::make_unique<MeshNode>(sphere, _earth_material));
@@ -124,6 +125,8 @@ void Globe::build()
     _atmosphere_material->blend = Material::Blend::Additive;
     _atmosphere_material->cull = Material::Cull::Front;
     _atmosphere_material->render_priority = 10;
+    // The shader leaves the disc to the surface itself (see atmosphere.frag).
+    _atmosphere_material->depth_test = false;
     _atmosphere = add_child(std::make_unique<MeshNode>(
         PrimitiveMeshes::sphere(static_cast<float>(ATMOSPHERE_RADIUS), 128, 64), _atmosphere_material));
     _atmosphere->setObjectName(QStringLiteral("Atmosphere"));
@@ -156,10 +159,22 @@ void Globe::set_clouds_near(bool hidden)
     _update_clouds_visibility();
 }
 
+void Globe::set_view_altitude_km(double km)
+{
+    const bool far = km >= CLOUDS_IN_SURFACE_ABOVE_KM;
+    if (far == _clouds_far)
+        return;
+    _clouds_far = far;
+    _update_clouds_visibility();
+}
+
 void Globe::_update_clouds_visibility()
 {
-    if (_clouds)
-        _clouds->set_visible(_show_clouds && !_clouds_hidden_near);
+    if (!_clouds)
+        return;
+    const bool shown = _show_clouds && !_clouds_hidden_near;
+    _clouds->set_visible(shown && !_clouds_far);
+    _earth_material->set_parameter(QStringLiteral("clouds_in_surface"), shown && _clouds_far);
 }
 
 std::shared_ptr<Material> Globe::clouds_material() const

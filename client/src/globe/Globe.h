@@ -33,6 +33,10 @@ public:
     static constexpr double MARKER_LIFT = 0.0015;
     static constexpr const char* NORMAL_TEXTURE_PATH = "textures/earth/earth_normal.jpg";
     static constexpr const char* SPECULAR_TEXTURE_PATH = "textures/earth/earth_specular.jpg";
+    // From this camera altitude up the clouds are drawn by the earth shader
+    // instead of the cloud sphere: one pass over the disc less, and the
+    // clouds' height above the ground no longer shows at that distance.
+    static constexpr double CLOUDS_IN_SURFACE_ABOVE_KM = 8000.0;
 
     struct Hit {
         bool hit = false;
@@ -90,6 +94,8 @@ public:
     void hide_marker();
     // Clouds show exactly while show_clouds is set and `hidden` is false.
     void set_clouds_near(bool hidden);
+    // The camera's altitude, for the details that depend on it (clouds on the surface from afar).
+    void set_view_altitude_km(double km);
     void set_night_intensity(double intensity);
 
     // The parts, for the layers and tests.
@@ -117,6 +123,7 @@ private:
     bool _show_graticule = true;
     bool _show_clouds = true;
     bool _clouds_hidden_near = false;
+    bool _clouds_far = false;
     bool _has_day_texture = false;
     double _overlay_strength = 0.0;
     int _selected_country = 0;

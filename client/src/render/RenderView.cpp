@@ -2,6 +2,7 @@
 
 #include "Camera.h"
 #include "GlFunctions.h"
+#include "GlSupport.h"
 #include "GpuHandle.h"
 #include "RenderRevision.h"
 #include "RenderTarget.h"
@@ -70,6 +71,7 @@ RenderView::~RenderView()
     // GL objects of the scene and the target belong to this widget's context.
     makeCurrent();
     _target.reset();
+    _motion_target.reset();
     _scene.clear();
     doneCurrent();
 }
@@ -83,10 +85,27 @@ void RenderView::set_camera(Camera* camera)
 
 bool RenderView::redraw_if_needed()
 {
-    if (!_redraw_requested && RenderRevision::current() == _drawn_revision)
+    // A reduced frame is followed by a full one once the camera has settled.
+    const bool settle = _last_reduced && !_in_motion();
+    if (!_redraw_requested && !settle && RenderRevision::current() == _drawn_revision)
         return false;
     update();
     return true;
+}
+
+bool RenderView::_camera_moved()
+{
+    // The projection covers the lens and the viewport, the view the camera's place.
+    const QMatrix4x4 now = _camera->projection_matrix() * _camera->view_matrix();
+    const bool moved = _has_drawn_camera && !qFuzzyCompare(now, _drawn_camera);
+    _drawn_camera = now;
+    _has_drawn_camera = true;
+    return moved;
+}
+
+bool RenderView::_in_motion() const
+{
+    return _camera_still.isValid() && _camera_still.elapsed() < static_cast<qint64>(MotionQuality::STILL_S * 1000.0);
 }
 
 void RenderView::set_quality(int samples, double render_scale)
@@ -104,6 +123,8 @@ QImage RenderView::grab_frame()
 void RenderView::initializeGL()
 {
     _target = std::make_unique<RenderTarget>();
+    _motion_target = std::make_unique<RenderTarget>();
+    _motion.set_adaptive(GlSupport::is_software(context()));
 }
 
 void RenderView::resizeGL(int, int)
@@ -126,16 +147,33 @@ void RenderView::paintGL()
         return;
     }
     _camera->set_viewport_size(QSizeF(size()));
-    const QSize render_px(std::max(1, static_cast<int>(std::lround(window_px.width() * _render_scale))),
-                          std::max(1, static_cast<int>(std::lround(window_px.height() * _render_scale))));
-    if (!_target->bind(render_px, _samples)) {
+    if (_camera_moved())
+        _camera_still.start();
+    const bool reduced = _in_motion() && _motion.adaptive();
+    const double motion_scale = reduced ? _motion.scale() : 1.0;
+    const double scale = std::clamp(_render_scale * motion_scale, 0.25, 2.0);
+    const int samples = reduced ? _motion.samples(_samples) : _samples;
+    RenderTarget& target = reduced ? *_motion_target : *_target;
+    const QSize render_px(std::max(1, static_cast<int>(std::lround(window_px.width() * scale))),
+                          std::max(1, static_cast<int>(std::lround(window_px.height() * scale))));
+    if (!target.bind(render_px, samples)) {
         _drawn_revision = RenderRevision::current();
         return;
     }
-    _renderer.render(_scene, *_camera, render_px, dpr * _render_scale);
-    _target->present(destination, window_px);
+    QElapsedTimer timer;
+    timer.start();
+    _renderer.render(_scene, *_camera, render_px, dpr * scale);
+    target.present(destination, window_px);
+    if (reduced) {
+        // A software rasteriser draws when the frame is finished; that is what the budget measures.
+        GlFunctions::get()->glFinish();
+        _motion.frame_measured(motion_scale, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    _last_reduced = reduced;
+    _last_frame_size = render_px;
+    _last_frame_samples = target.samples();
     if (_backdrop_wanted) {
-        _backdrop = _target->read_scaled(QSize(std::max(1, window_px.width() / 4), std::max(1, window_px.height() / 4)));
+        _backdrop = target.read_scaled(QSize(std::max(1, window_px.width() / 4), std::max(1, window_px.height() / 4)));
         box_blur(_backdrop, 3);
         _backdrop.setDevicePixelRatio(dpr / 4.0);
         // The widget's framebuffer is the one Qt composes.

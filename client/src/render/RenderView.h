@@ -11,10 +11,17 @@
 // frames never come faster than the ticks, which follow the display's refresh.
 // Before every frame it emits before_frame so that animations can run, and
 // it keeps the camera's viewport equal to its own logical size.
+//
+// While the camera moves, MotionQuality decides how the frames are drawn (on
+// a software rasteriser cheaper ones); the first tick after the camera has
+// been still for MotionQuality::STILL_S draws the full-quality frame.
 
+#include "MotionQuality.h"
 #include "Renderer.h"
 #include "Scene.h"
 
+#include <QElapsedTimer>
+#include <QMatrix4x4>
 #include <QOpenGLWidget>
 #include <QPointer>
 #include <cstdint>
@@ -49,6 +56,12 @@ public:
     // Frames drawn so far.
     quint64 frames_drawn() const { return _frames_drawn; }
 
+    // How moving frames are drawn (adaptive on a software rasteriser, set when the context is made).
+    MotionQuality& motion_quality() { return _motion; }
+    // What the last frame was drawn at: its size in pixels and its samples.
+    QSize last_frame_size() const { return _last_frame_size; }
+    int last_frame_samples() const { return _last_frame_samples; }
+
     // A blurred quarter-size copy of every frame, for frosted panels over the
     // view. Made (and read back) only while some panel wants it.
     void set_backdrop_wanted(bool wanted)
@@ -76,7 +89,19 @@ protected:
 private:
     Scene _scene;
     Renderer _renderer;
+    // Whether the camera differs from the last frame's, and since when it has been still.
+    bool _camera_moved();
+    bool _in_motion() const;
+
     std::unique_ptr<RenderTarget> _target;
+    std::unique_ptr<RenderTarget> _motion_target; // reduced frames keep the full one allocated
+    MotionQuality _motion;
+    QMatrix4x4 _drawn_camera;
+    bool _has_drawn_camera = false;
+    QElapsedTimer _camera_still; // restarted at every frame that saw the camera move
+    bool _last_reduced = false;
+    QSize _last_frame_size;
+    int _last_frame_samples = 0;
     QPointer<Camera> _camera;
     int _samples;
     double _render_scale;

@@ -123,6 +123,7 @@ int main(int argc, char** argv)
     // As the game scene drives the globe from the camera altitude.
     const double altitude_km = parser.value(alt_opt).toDouble();
     globe->set_clouds_near(altitude_km < 3000.0);
+    globe->set_view_altitude_km(altitude_km);
     const double a = std::clamp(altitude_km / 6000.0, 0.0, 1.0);
     globe->set_night_intensity(0.12 + (4.0 - 0.12) * std::pow(a, 1.5));
 

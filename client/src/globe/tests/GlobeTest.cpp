@@ -133,15 +133,24 @@ TEST(Globe, TexturesFoundSwitchTheirFeaturesOn)
     ASSERT_NE(globe->cloud_sphere(), nullptr);
     EXPECT_TRUE(globe->clouds_material()->texture(QStringLiteral("cloud_texture")));
 
-    // Clouds show exactly while show_clouds is on and they are not hidden near the ground.
+    // Clouds show exactly while show_clouds is on and they are not hidden near
+    // the ground; from afar the earth shader draws them instead of their sphere.
     struct Row {
-        bool show, near_hidden, visible;
+        bool show, near_hidden;
+        double altitude_km;
+        bool sphere, on_surface;
     };
-    for (const Row r : {Row{true, false, true}, Row{true, true, false}, Row{false, false, false},
-                        Row{false, true, false}}) {
+    const double far = Globe::CLOUDS_IN_SURFACE_ABOVE_KM;
+    for (const Row r : {Row{true, false, far - 1, true, false}, Row{true, true, far - 1, false, false},
+                        Row{false, false, far - 1, false, false}, Row{false, true, far - 1, false, false},
+                        Row{true, false, far, false, true}, Row{false, false, far + 5000, false, false},
+                        Row{true, false, 2000, true, false}}) {
         globe->set_show_clouds(r.show);
         globe->set_clouds_near(r.near_hidden);
-        EXPECT_EQ(globe->cloud_sphere()->is_visible(), r.visible) << r.show << r.near_hidden;
+        globe->set_view_altitude_km(r.altitude_km);
+        EXPECT_EQ(globe->cloud_sphere()->is_visible(), r.sphere) << r.show << r.near_hidden << r.altitude_km;
+        EXPECT_EQ(earth.parameter(QStringLiteral("clouds_in_surface")).toBool(), r.on_surface)
+            << r.show << r.near_hidden << r.altitude_km;
     }
     globe->set_show_graticule(false);
     EXPECT_FALSE(earth.parameter(QStringLiteral("show_graticule")).toBool());

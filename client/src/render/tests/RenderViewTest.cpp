@@ -85,6 +85,8 @@ TEST(RenderView, DrawsOnlyWhenTheSceneChangedOrAFrameWasAsked)
         std::make_unique<MeshNode>(PrimitiveMeshes::sphere(1, 32, 16), material));
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    // Here every frame is a full one: the frames after a camera move are another test's.
+    view.motion_quality().set_adaptive(false);
     // One tick of the frame loop: a frame when needed, then the event loop draws it.
     auto tick = [&view] {
         const bool scheduled = view.redraw_if_needed();
@@ -138,4 +140,57 @@ TEST(TextLabelNode, DrawsItsTextOnceAndSizesTheQuadToIt)
     EXPECT_GT(label.size_px().width(), label.size_px().height());
     label.set_text(QString());
     EXPECT_FALSE(label.texture());
+}
+
+// A moving camera on an expensive renderer: reduced frames while it moves,
+// one full frame once it has been still, then nothing.
+TEST(RenderView, MovingFramesAreReducedAndTheStillOneIsFull)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X display";
+    for (const bool adaptive : {true, false}) {
+        RenderView view(nullptr, 4, 1.0);
+        view.resize(200, 160);
+        auto* cam = view.scene().root()->add_child(std::make_unique<Camera>());
+        cam->look_at({0, 0, 4}, {0, 0, 0});
+        view.set_camera(cam);
+        view.scene().root()->add_child(
+            std::make_unique<MeshNode>(PrimitiveMeshes::sphere(1, 32, 16), Material::unlit(QColor(0, 255, 0))));
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.motion_quality().set_adaptive(adaptive);
+        auto tick = [&view] {
+            const bool scheduled = view.redraw_if_needed();
+            QApplication::processEvents();
+            return scheduled;
+        };
+        for (int i = 0; i < 20 && tick(); ++i) {
+        }
+        const QSize full = view.last_frame_size();
+        ASSERT_FALSE(full.isEmpty());
+        EXPECT_EQ(view.last_frame_samples(), 4);
+
+        for (float z : {4.2f, 4.4f, 4.6f}) {
+            cam->look_at({0, 0, z}, {0, 0, 0});
+            ASSERT_TRUE(tick());
+            if (adaptive) {
+                EXPECT_LT(view.last_frame_size().width(), full.width()) << z;
+                EXPECT_EQ(view.last_frame_samples(), 0) << z;
+            } else {
+                EXPECT_EQ(view.last_frame_size(), full) << z;
+                EXPECT_EQ(view.last_frame_samples(), 4) << z;
+            }
+        }
+        // Still, but not yet for long: no frame.
+        EXPECT_FALSE(tick());
+        const quint64 moved = view.frames_drawn();
+        QTest::qWait(static_cast<int>(MotionQuality::STILL_S * 1000) + 60);
+        EXPECT_EQ(tick(), adaptive);
+        EXPECT_EQ(view.frames_drawn(), moved + (adaptive ? 1 : 0));
+        EXPECT_EQ(view.last_frame_size(), full);
+        EXPECT_EQ(view.last_frame_samples(), 4);
+        EXPECT_FALSE(tick());
+        const QImage img = view.grab_frame();
+        EXPECT_EQ(QColor(img.pixel(img.width() / 2, img.height() / 2)), QColor(0, 255, 0));
+    }
 }
