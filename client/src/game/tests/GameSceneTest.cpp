@@ -345,12 +345,20 @@ TEST_F(GameSceneTest, AStillCameraCostsNoViewUpdatesButASelectionForcesOne)
     settle(3, 0.1);
     EXPECT_EQ(scene->view_updates(), before + 1);
 
-    // Close up the clouds disappear; far away they are back.
+    // Close up the clouds disappear; further out they are back, from afar drawn on the surface.
+    const auto clouds_on_surface = [this] {
+        return scene->globe()->earth_material()->parameter(QStringLiteral("clouds_in_surface")).toBool();
+    };
     fly(*this, 50.0, 10.0, 1.2);
     ASSERT_NE(scene->globe()->cloud_sphere(), nullptr);
     EXPECT_FALSE(scene->globe()->cloud_sphere()->is_visible());
-    fly(*this, 50.0, 10.0, 3.2);
+    EXPECT_FALSE(clouds_on_surface());
+    fly(*this, 50.0, 10.0, 1.9);
     EXPECT_TRUE(scene->globe()->cloud_sphere()->is_visible());
+    EXPECT_FALSE(clouds_on_surface());
+    fly(*this, 50.0, 10.0, 3.2);
+    EXPECT_FALSE(scene->globe()->cloud_sphere()->is_visible());
+    EXPECT_TRUE(clouds_on_surface());
 }
 
 TEST_F(GameSceneTest, PanelsTakeThePointerOnlyWhereTheyAre)
