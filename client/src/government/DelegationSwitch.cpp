@@ -101,6 +101,12 @@ void DelegationSwitch::show_state(const QJsonObject& detail)
     _show(_delegated);
 }
 
+void DelegationSwitch::taken_back()
+{
+    _delegated = false;
+    _show(false);
+}
+
 bool DelegationSwitch::banner_shown() const
 {
     return !_banner->isHidden();

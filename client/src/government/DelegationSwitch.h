@@ -43,6 +43,9 @@ public:
     // (records of other countries are ignored).
     void show_state(const QJsonObject& detail);
     bool delegated() const { return _delegated; }
+    // The server accepted a hand change in the area, which ends its
+    // delegation: shown at once, for the detail that says so may come later.
+    void taken_back();
 
     // For tests and tools.
     QCheckBox* toggle() const { return _toggle; }

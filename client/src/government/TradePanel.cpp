@@ -199,6 +199,11 @@ TradePanel::TradePanel(const QString& name, QWidget* parent, GameState* state, N
 
     if (_net)
         connect(_net, &Net::command_acknowledged, this, [this](qint64 seq, bool ok, const QString&) {
+            const bool lever = _lever_pending.remove(seq);
+            // An accepted lever takes trade back from the administration; the
+            // own detail may not come while a partner is selected.
+            if (lever && ok)
+                _delegation->taken_back();
             if (_pending.remove(seq) && !ok && isVisible())
                 refresh();
         });
@@ -225,6 +230,8 @@ void TradePanel::_send(const QString& command, const QJsonObject& args)
     const qint64 seq = _net->send_command(command, args);
     if (seq > 0)
         _pending.insert(seq);
+    if (seq > 0 && command == QLatin1String("set_trade_policy"))
+        _lever_pending.insert(seq);
 }
 
 void TradePanel::set_name_lookup(NameLookup lookup)

@@ -92,6 +92,7 @@ private:
     bool _dragging = false;
     // Commands of this panel still waiting for their answer; a refusal redraws the server's values.
     QSet<qint64> _pending;
+    QSet<qint64> _lever_pending;  // of them, "set_trade_policy"
     void _send(const QString& command, const QJsonObject& args);
     QHash<QString, GridSlider*> _sliders;
     QHash<QString, QLabel*> _reach;

@@ -1,11 +1,14 @@
 // The trade panel: prices, reaches and contract lines from the server's
 // records (missing ones as defaults), refreshes held back during a drag,
 // the partner rule; against a real server an export quota set by a slider
-// release and a supply contract bought from the partner.
+// release and a supply contract bought from the partner, and a released
+// slider taking trade back from the administration.
+#include "DelegationSwitch.h"
 #include "GovernmentFixture.h"
 #include "GridSlider.h"
 #include "TradePanel.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 
@@ -138,4 +141,32 @@ TEST_F(TradePanelTest, AgainstTheServerAQuotaReleaseAndASupplyContract)
     } else {
         ADD_FAILURE() << "supply_deal refused: " << acks.last().at(2).toString().toStdString();
     }
+}
+
+// With a partner selected the detail follows the partner, so the panel itself
+// shows that a released slider took trade back from the administration.
+TEST_F(TradePanelTest, AgainstTheServerASliderTakesTradeBackWhileAPartnerIsShown)
+{
+    if (!server_built())
+        GTEST_SKIP() << "veltriond is not built";
+    ASSERT_TRUE(start_world("DEU"));
+    panel->open("DEU", "Deutschland");
+    DelegationSwitch* automatik = panel->delegation();
+    automatik->toggle()->click();
+    ASSERT_TRUE(testsupport::wait_until([&] { return automatik->banner_shown(); }, kTimeoutMs));
+
+    panel->set_partner("NOR");
+    net->send_command(QStringLiteral("subscribe_country"), {{QStringLiteral("country"), QStringLiteral("NOR")}});
+    ASSERT_TRUE(testsupport::wait_until([&] { return state->country_detail()["code"].toString() == "NOR"; }, kTimeoutMs));
+    GridSlider* tariff = panel->slider("oil", "tariff");
+    ASSERT_NE(tariff, nullptr);
+    tariff->setSliderDown(true);
+    tariff->setValue(tariff->value() + 2);
+    tariff->setSliderDown(false);
+    ASSERT_TRUE(testsupport::wait_until([&] { return !automatik->banner_shown(); }, kTimeoutMs));
+    EXPECT_FALSE(automatik->toggle()->isChecked());
+
+    net->send_command(QStringLiteral("subscribe_country"), {{QStringLiteral("country"), QStringLiteral("DEU")}});
+    ASSERT_TRUE(testsupport::wait_until([&] { return state->country_detail()["code"].toString() == "DEU"; }, kTimeoutMs));
+    EXPECT_FALSE(state->country_detail()["delegation"].toObject()["trade"].toBool(true));
 }
