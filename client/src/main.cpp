@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "CommandLine.h"
 #include "GameSettings.h"
 #include "GlSupport.h"
 
@@ -11,6 +12,8 @@ namespace {
 
 // Exit code of a run that found no usable OpenGL 3.3.
 constexpr int EXIT_NO_OPENGL = 3;
+// Exit code of a command line with an unusable switch value.
+constexpr int EXIT_BAD_SWITCH = 2;
 
 // Platforms without a screen to show a message box on.
 bool has_display()
@@ -23,6 +26,22 @@ bool has_display()
 
 int main(int argc, char** argv)
 {
+    // "--help" and unusable values are answered before any window or context exists.
+    {
+        QStringList raw;
+        for (int i = 1; i < argc; ++i)
+            raw << QString::fromLocal8Bit(argv[i]);
+        const CommandLine line(raw);
+        if (line.has(QStringLiteral("help"))) {
+            std::fputs(CommandLine::help_text().toUtf8().constData(), stdout);
+            return 0;
+        }
+        if (const QString problem = line.problem(); !problem.isEmpty()) {
+            std::fprintf(stderr, "veltrion: %s\nveltrion --help zeigt alle Schalter.\n", problem.toUtf8().constData());
+            return EXIT_BAD_SWITCH;
+        }
+    }
+
     // The globe renderer needs OpenGL 3.3 core; set before any context exists.
     QSurfaceFormat format;
     format.setVersion(3, 3);
@@ -51,5 +70,5 @@ int main(int argc, char** argv)
     args.removeFirst();
     Application app(args);
     app.start();
-    return QApplication::exec();
+    return app.exit_code(QApplication::exec());
 }

@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "AppPaths.h"
+#include "BenchRun.h"
 #include "CommandLine.h"
 #include "EventBus.h"
 #include "FrameDriver.h"
@@ -37,6 +38,7 @@ Application::Application(const QStringList& args, QObject* parent)
 Application::~Application()
 {
     _driver->stop();
+    _bench.reset();
     // The window and its scene go first: they hold connections to the singletons.
     _window.reset();
 }
@@ -44,6 +46,9 @@ Application::~Application()
 void Application::start()
 {
     MainWindow* window = _window.get();
+    // The benchmark follows the scenes from the first one on.
+    if (const double seconds = CommandLine::global().bench_seconds(); seconds > 0.0)
+        _bench = std::make_unique<BenchRun>(window, _state.get(), seconds);
     // The two scenes open each other through the router; the window destroys
     // the old scene once the handler that asked for the switch has returned.
     SceneRouter::set_openers(
@@ -60,5 +65,14 @@ void Application::start()
     SceneRouter::open_menu();
     GameSettings::apply_window_mode(window);
     window->show();
+    if (_bench)
+        _bench->fill_screen();
     _driver->start();
+}
+
+int Application::exit_code(int loop_code) const
+{
+    if (loop_code == 0 && _bench)
+        return _bench->exit_code();
+    return loop_code;
 }

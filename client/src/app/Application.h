@@ -6,6 +6,7 @@
 #include <QObject>
 #include <memory>
 
+class BenchRun;
 class EventBus;
 class FrameDriver;
 class Net;
@@ -31,6 +32,10 @@ public:
     LocalServer* local_server() const { return _local_server.get(); }
     UiThemeRoot* theme_root() const { return _theme.get(); }
     MainWindow* window() const { return _window.get(); }
+    // The built-in benchmark of "--bench"; nullptr without the switch.
+    BenchRun* bench() const { return _bench.get(); }
+    // What the process returns: the event loop's code, or the benchmark's failure.
+    int exit_code(int loop_code) const;
 
 private:
     // Destroyed in reverse order of creation.
@@ -41,4 +46,5 @@ private:
     std::unique_ptr<LocalServer> _local_server;
     std::unique_ptr<UiThemeRoot> _theme;
     std::unique_ptr<MainWindow> _window;
+    std::unique_ptr<BenchRun> _bench;
 };

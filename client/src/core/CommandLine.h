@@ -12,6 +12,11 @@
 
 class CommandLine {
 public:
+    // The built-in benchmark's flight: "--bench=SECONDS", a bare "--bench" flies the default.
+    static constexpr double BENCH_DEFAULT_S = 20.0;
+    static constexpr double BENCH_MIN_S = 1.0;
+    static constexpr double BENCH_MAX_S = 3600.0;
+
     CommandLine() = default;
     // `args` without the program name.
     explicit CommandLine(const QStringList& args);
@@ -25,6 +30,13 @@ public:
     // Every switch in the order given (name without "--", value or "").
     const std::vector<std::pair<QString, QString>>& switches() const { return _switches; }
     const QStringList& positional() const { return _positional; }
+
+    // A German message about the first switch whose value cannot be used; "" when all can.
+    QString problem() const;
+    // Seconds the benchmark flies; 0 without "--bench" or with an unusable value.
+    double bench_seconds() const;
+    // What "--help" prints: every switch with a short German description.
+    static QString help_text();
 
 private:
     std::vector<std::pair<QString, QString>> _switches;

@@ -1,8 +1,9 @@
 #include "StartupTiming.h"
 
 #include "CommandLine.h"
+#include "ProcessStats.h"
 
-#include <QSet>
+#include <QHash>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -49,16 +50,30 @@ qint64 StartupTiming::elapsed_ms()
         .count();
 }
 
+namespace {
+QHash<QByteArray, qint64>& reached()
+{
+    static QHash<QByteArray, qint64> moments;
+    return moments;
+}
+} // namespace
+
 void StartupTiming::mark(const char* milestone)
 {
+    const QByteArray name(milestone);
+    if (reached().contains(name))
+        return;
+    const qint64 ms = elapsed_ms();
+    reached().insert(name, ms);
     static const bool enabled = CommandLine::global().has(QStringLiteral("timing"));
     if (!enabled)
         return;
-    static QSet<QByteArray> seen;
-    const QByteArray name(milestone);
-    if (seen.contains(name))
-        return;
-    seen.insert(name);
-    std::fprintf(stderr, "veltrion: timing %s %lld\n", milestone, static_cast<long long>(elapsed_ms()));
+    std::fprintf(stderr, "veltrion: timing %s %lld rss_mib=%.0f peak_mib=%.0f\n", milestone, static_cast<long long>(ms),
+                 ProcessStats::rss_mib(), ProcessStats::peak_rss_mib());
     std::fflush(stderr);
+}
+
+qint64 StartupTiming::milestone_ms(const char* milestone)
+{
+    return reached().value(QByteArray(milestone), -1);
 }

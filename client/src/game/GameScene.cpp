@@ -158,6 +158,7 @@ void GameScene::_build_nodes()
     _ui = new UiLayer(this);
     _game_hud = new GameHud(this);
     _debug_hud = new DebugHud(this);
+    _debug_hud->set_frame_counter([view = _view] { return view->frames_drawn(); });
 
     _country_panel = make_panel<CountryPanel>(QStringLiteral("CountryPanel"), _ui);
     _country_search = make_panel<CountrySearch>(QStringLiteral("CountrySearch"), _ui);
@@ -556,7 +557,8 @@ void GameScene::_apply_graphics()
     apply_settings();
     const QString stars = AppPaths::asset(QString::fromLatin1(STARS_TEXTURE));
     if (QFile::exists(stars)) {
-        if (auto sky = Texture::load(stars))
+        // The menu's filter: the same texture, so the menu's copy serves the game.
+        if (auto sky = Texture::load(stars, Texture::Filter::LinearMipmapNearest))
             _view->scene().set_sky_panorama(std::move(sky), 0.55f);
     }
     _sun->set_energy(2.1f);

@@ -6,6 +6,7 @@
 #include "GeoMath.h"
 #include "MeshNode.h"
 #include "PrimitiveMeshes.h"
+#include "TexturePreloader.h"
 
 #include <QDebug>
 #include <QDir>
@@ -69,23 +70,9 @@ void Globe::build()
     const int ring_count = std::clamp(rings, 16, 256);
     Material& earth = *_earth_material;
 
-    // 1. Surface.
-    const QString day_path = _map_path(day_texture_path);
-    const auto day = load_map(day_path, Texture::Filter::LinearMipmap);
-    _has_day_texture = day != nullptr;
-    earth.set_texture(QStringLiteral("day_texture"), day);
-    earth.set_parameter(QStringLiteral("use_day_texture"), _has_day_texture);
-    const auto normal = load_map(QString::fromLatin1(NORMAL_TEXTURE_PATH));
-    const auto specular = load_map(QString::fromLatin1(SPECULAR_TEXTURE_PATH));
-    const bool details = normal && specular;
-    if (details) {
-        earth.set_texture(QStringLiteral("normal_texture"), normal);
-        earth.set_texture(QStringLiteral("specular_texture"), specular);
-        earth.set_parameter(QStringLiteral("use_detail_maps"), true);
-    }
-    const auto night = load_map(_map_path(night_texture_path));
-    earth.set_texture(QStringLiteral("night_texture"), night);
-    earth.set_parameter(QStringLiteral("use_night_texture"), night != nullptr);
+    // 1. Surface, first without its maps.
+    earth.set_parameter(QStringLiteral("use_day_texture"), false);
+    earth.set_parameter(QStringLiteral("use_night_texture"), false);
     earth.set_parameter(QStringLiteral("show_graticule"), _show_graticule);
     earth.set_parameter(QStringLiteral("sun_direction"), _sun_direction);
     earth.set_parameter(QStringLiteral("night_intensity"), 1.0);
@@ -100,24 +87,12 @@ void Globe::build()
     auto sphere = PrimitiveMeshes::sphere(static_cast<float>(RADIUS), segments, ring_count);
     _surface = add_child(std::make_unique<MeshNode>(sphere, _earth_material));
     _surface->setObjectName(QStringLiteral("Surface"));
-    if (!_has_day_texture)
-        qWarning().noquote() << QStringLiteral("Globe: Keine Tagtextur unter '%1' – Gradnetz-Fallback aktiv.")
-                                    .arg(day_path);
 
-    // 2. Clouds.
-    if (const auto clouds = load_map(_map_path(clouds_texture_path))) {
-        earth.set_texture(QStringLiteral("cloud_shadow_texture"), clouds);
-        earth.set_parameter(QStringLiteral("use_cloud_shadow"), true);
-        auto material = Material::custom(QStringLiteral("globe/clouds"));
-        material->set_texture(QStringLiteral("cloud_texture"), clouds);
-        material->set_parameter(QStringLiteral("sun_direction"), _sun_direction);
-        material->transparent = true;
-        auto mesh = PrimitiveMeshes::sphere(static_cast<float>(CLOUD_RADIUS), segments, ring_count);
-        _clouds = add_child(std::make_unique<MeshNode>(mesh, material));
-        _clouds->setObjectName(QStringLiteral("Clouds"));
-        _clouds->cast_shadow = false;
-        _update_clouds_visibility();
-    }
+    // 2. The maps and the clouds, now or once they are decoded.
+    if (maps_in_background)
+        TexturePreloader::instance()->when_decoded(texture_paths(), this, [this] { _attach_maps(); });
+    else
+        _attach_maps();
 
     // 3. Atmosphere: the inner side of the shell, added to what lies behind it.
     _atmosphere_material->set_parameter(QStringLiteral("sun_direction"), _sun_direction);
@@ -139,6 +114,49 @@ void Globe::build()
     _marker->setObjectName(QStringLiteral("Marker"));
     _marker->cast_shadow = false;
     _marker->set_visible(false);
+}
+
+void Globe::_attach_maps()
+{
+    if (_has_maps)
+        return;
+    _has_maps = true;
+    Material& earth = *_earth_material;
+    const QString day_path = _map_path(day_texture_path);
+    const auto day = load_map(day_path, Texture::Filter::LinearMipmap);
+    _has_day_texture = day != nullptr;
+    earth.set_texture(QStringLiteral("day_texture"), day);
+    earth.set_parameter(QStringLiteral("use_day_texture"), _has_day_texture);
+    const auto normal = load_map(QString::fromLatin1(NORMAL_TEXTURE_PATH));
+    const auto specular = load_map(QString::fromLatin1(SPECULAR_TEXTURE_PATH));
+    if (normal && specular) {
+        earth.set_texture(QStringLiteral("normal_texture"), normal);
+        earth.set_texture(QStringLiteral("specular_texture"), specular);
+        earth.set_parameter(QStringLiteral("use_detail_maps"), true);
+    }
+    const auto night = load_map(_map_path(night_texture_path));
+    earth.set_texture(QStringLiteral("night_texture"), night);
+    earth.set_parameter(QStringLiteral("use_night_texture"), night != nullptr);
+    if (!_has_day_texture)
+        qWarning().noquote() << QStringLiteral("Globe: Keine Tagtextur unter '%1' – Gradnetz-Fallback aktiv.")
+                                    .arg(day_path);
+
+    if (const auto clouds = load_map(_map_path(clouds_texture_path))) {
+        earth.set_texture(QStringLiteral("cloud_shadow_texture"), clouds);
+        earth.set_parameter(QStringLiteral("use_cloud_shadow"), true);
+        auto material = Material::custom(QStringLiteral("globe/clouds"));
+        material->set_texture(QStringLiteral("cloud_texture"), clouds);
+        material->set_parameter(QStringLiteral("sun_direction"), _sun_direction);
+        material->transparent = true;
+        const int segments = std::clamp(radial_segments, 32, 512);
+        const int ring_count = std::clamp(rings, 16, 256);
+        auto mesh = PrimitiveMeshes::sphere(static_cast<float>(CLOUD_RADIUS), segments, ring_count);
+        _clouds = add_child(std::make_unique<MeshNode>(mesh, material));
+        _clouds->setObjectName(QStringLiteral("Clouds"));
+        _clouds->cast_shadow = false;
+        _update_clouds_visibility();
+    }
+    Q_EMIT maps_ready();
 }
 
 void Globe::set_show_graticule(bool show)

@@ -57,6 +57,10 @@ public:
     QString clouds_texture_path = QStringLiteral("textures/earth/earth_clouds.jpg");
     // A mobile device loads the three maps from "textures/earth/mobile/".
     bool is_mobile = false;
+    // Whether build() returns before the maps are decoded: the bare globe
+    // draws at once and the maps join it when they are ready (maps_ready).
+    // Off: build() loads them before it returns.
+    bool maps_in_background = false;
 
     void set_show_graticule(bool show);
     bool show_graticule() const { return _show_graticule; }
@@ -70,6 +74,8 @@ public:
     // Builds the spheres, the marker and the materials (once; later calls do nothing).
     void build();
     bool is_built() const { return _built; }
+    // Whether the maps (or the knowledge that they are missing) have arrived.
+    bool has_maps() const { return _has_maps; }
 
     void set_country_map(const CountryMap& country_map, const QImage& palette, double overlay_strength);
     void set_country_map(std::shared_ptr<Texture> id_texture, std::shared_ptr<Texture> palette,
@@ -107,8 +113,13 @@ public:
     MeshNode* atmosphere() const { return _atmosphere; }
     MeshNode* marker() const { return _marker; }
 
+Q_SIGNALS:
+    // The maps have been set on the materials (after build() when loading in the background).
+    void maps_ready();
+
 private:
     QString _map_path(const QString& path) const;
+    void _attach_maps();
     void _update_clouds_visibility();
     void _update_country_tint();
 
@@ -129,4 +140,5 @@ private:
     int _selected_country = 0;
     int _hovered_country = 0;
     bool _built = false;
+    bool _has_maps = false;
 };

@@ -8,6 +8,7 @@
 #include "Globe.h"
 #include "RenderView.h"
 #include "Texture.h"
+#include "TexturePreloader.h"
 
 #include <QVBoxLayout>
 #include <QVector3D>
@@ -34,14 +35,19 @@ MenuGlobeView::MenuGlobeView(QWidget* parent)
     _view->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(_view);
 
+    // The first frame shows the bare globe; the stars and the Earth's maps
+    // decode on worker threads meanwhile and join it when they are ready.
     Scene& scene = _view->scene();
-    scene.set_sky_panorama(Texture::load(AppPaths::asset(QString::fromLatin1(STARS_TEXTURE)),
-                                         Texture::Filter::LinearMipmapNearest),
-                           SKY_ENERGY);
+    const QString stars = AppPaths::asset(QString::fromLatin1(STARS_TEXTURE));
+    TexturePreloader::instance()->when_decoded({stars}, this, [this, stars] {
+        _view->scene().set_sky_panorama(Texture::load(stars, Texture::Filter::LinearMipmapNearest), SKY_ENERGY);
+        _view->request_redraw();
+    });
     RenderNode* root = scene.root();
     _globe = root->add_child(std::make_unique<Globe>());
     _globe->setObjectName(QStringLiteral("Globe"));
     _globe->is_mobile = GameSettings::is_mobile();
+    _globe->maps_in_background = true;
     _globe->build();
     _globe->set_sun_direction(TO_SUN);
     auto* sun = root->add_child(std::make_unique<DirectionalLight>());

@@ -31,6 +31,8 @@ public:
     const std::shared_ptr<Material>& material() const { return _material; }
 
     Type node_type() const override { return Type::Billboard; }
+    // Called by the renderer before it draws the node in a frame.
+    virtual void prepare_draw() {}
 
 private:
     std::shared_ptr<Material> _material;

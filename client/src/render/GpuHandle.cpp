@@ -12,6 +12,7 @@ struct Pending {
     GpuHandle::Kind kind;
     unsigned name;
     QPointer<QOpenGLContext> context;
+    QPointer<QOpenGLContextGroup> group;
 };
 
 std::vector<Pending>& pending()
@@ -30,13 +31,14 @@ void delete_now(QOpenGLFunctions_3_3_Core* f, GpuHandle::Kind kind, unsigned nam
     }
 }
 
-bool same_or_shared(QOpenGLContext* a, QOpenGLContext* b)
+// Whether a name of `kind` made in `context` or `group` can be used in `current`.
+bool usable_in(QOpenGLContext* current, GpuHandle::Kind kind, QOpenGLContext* context, QOpenGLContextGroup* group)
 {
-    if (!a || !b)
+    if (!current)
         return false;
-    if (a == b)
-        return true;
-    return QOpenGLContext::areSharing(a, b);
+    if (kind == GpuHandle::Kind::VertexArray)
+        return context && current == context;
+    return group && current->shareGroup() == group;
 }
 
 } // namespace
@@ -46,38 +48,30 @@ void GpuHandle::reset(Kind kind, unsigned name)
     release();
     _kind = kind;
     _name = name;
-    _context = QOpenGLContext::currentContext();
-    _has_context = _context != nullptr;
+    QOpenGLContext* current = QOpenGLContext::currentContext();
+    _context = current;
+    _group = current ? current->shareGroup() : nullptr;
 }
 
 void GpuHandle::release()
 {
     if (_name == 0)
         return;
-    QOpenGLContext* current = QOpenGLContext::currentContext();
-    // Vertex arrays are not shared between contexts, so only their own context may delete them.
-    const bool here = _kind == Kind::VertexArray ? (current && current == _context.data())
-                                                 : same_or_shared(current, _context.data());
-    if (here) {
+    if (usable_in(QOpenGLContext::currentContext(), _kind, _context.data(), _group.data())) {
         if (auto* f = GlFunctions::get())
             delete_now(f, _kind, _name);
-    } else if (_context) {
-        pending().push_back({_kind, _name, _context});
+    } else if (_kind == Kind::VertexArray ? !_context.isNull() : !_group.isNull()) {
+        pending().push_back({_kind, _name, _context, _group});
     }
-    // A destroyed context took its objects with it.
+    // A destroyed context (or share group) took its objects with it.
     _name = 0;
     _context = nullptr;
-    _has_context = false;
+    _group = nullptr;
 }
 
 bool GpuHandle::valid_here() const
 {
-    if (_name == 0 || !_context)
-        return false;
-    QOpenGLContext* current = QOpenGLContext::currentContext();
-    if (_kind == Kind::VertexArray)
-        return current == _context.data();
-    return same_or_shared(current, _context.data());
+    return _name != 0 && usable_in(QOpenGLContext::currentContext(), _kind, _context.data(), _group.data());
 }
 
 void GpuHandle::collect_garbage()
@@ -89,9 +83,8 @@ void GpuHandle::collect_garbage()
     auto& list = pending();
     for (size_t i = 0; i < list.size();) {
         Pending& p = list[i];
-        const bool gone = !p.context;
-        const bool here = p.kind == Kind::VertexArray ? p.context.data() == current
-                                                      : same_or_shared(current, p.context.data());
+        const bool gone = p.kind == Kind::VertexArray ? p.context.isNull() : p.group.isNull();
+        const bool here = !gone && usable_in(current, p.kind, p.context.data(), p.group.data());
         if (here)
             delete_now(f, p.kind, p.name);
         if (gone || here) {

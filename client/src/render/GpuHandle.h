@@ -4,12 +4,19 @@
 // predate the context they are drawn in; they create their GL objects on first
 // use and hand them back here when they die. Names released while their context
 // is not current are deleted the next time that context renders a frame.
+//
+// Buffers, textures and programs belong to the share group of the context
+// that made them: every view of the window may use them, and they outlive
+// the view that made them as long as another view of the group lives (the
+// game scene takes over the menu's uploaded Earth maps). Vertex arrays are
+// never shared and belong to their one context.
 
 #include <QPointer>
 #include <cstdint>
 #include <functional>
 
 class QOpenGLContext;
+class QOpenGLContextGroup;
 
 class GpuHandle {
 public:
@@ -33,6 +40,6 @@ public:
 private:
     Kind _kind = Kind::Buffer;
     unsigned _name = 0;
-    QPointer<QOpenGLContext> _context;
-    bool _has_context = false;
+    QPointer<QOpenGLContext> _context;    // vertex arrays
+    QPointer<QOpenGLContextGroup> _group; // everything else
 };

@@ -123,8 +123,10 @@ void collect(RenderNode* node, const Camera& camera, const Frustum& frustum, con
             }
         } else if (type == RenderNode::Type::Billboard) {
             auto* b = static_cast<BillboardNode*>(node);
-            if (b->size_px().width() > 0 && b->size_px().height() > 0)
+            if (b->size_px().width() > 0 && b->size_px().height() > 0) {
+                b->prepare_draw(); // a text draws its picture when it first shows
                 material = b->material().get();
+            }
             cull_test = false;
         }
         if (material) {

@@ -3,76 +3,37 @@
 #include "GlFunctions.h"
 
 #include <QDebug>
+#include <QOpenGLContext>
 #include <QOpenGLFunctions_3_3_Core>
+#include <QOpenGLShaderProgram>
 
 ShaderProgram::ShaderProgram(QString name, QString vertex_source, QString fragment_source)
     : _name(std::move(name)), _vertex_source(std::move(vertex_source)), _fragment_source(std::move(fragment_source))
 {
 }
 
-namespace {
-
-GLuint compile(QOpenGLFunctions_3_3_Core* f, GLenum type, const QString& source, QString& log)
-{
-    const QByteArray utf8 = source.toUtf8();
-    const char* text = utf8.constData();
-    GLuint shader = f->glCreateShader(type);
-    f->glShaderSource(shader, 1, &text, nullptr);
-    f->glCompileShader(shader);
-    GLint ok = 0;
-    f->glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        GLint len = 0;
-        f->glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &len);
-        QByteArray buf(std::max(len, 1), '\0');
-        f->glGetShaderInfoLog(shader, len, nullptr, buf.data());
-        log += QString::fromUtf8(buf);
-        f->glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-} // namespace
+// The program's GL name goes back to its share group, now or when one of its contexts is next current.
+ShaderProgram::~ShaderProgram() = default;
 
 bool ShaderProgram::_build()
 {
-    auto* f = GlFunctions::get();
-    if (!f)
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (!context || !GlFunctions::get())
         return false;
     _locations.clear();
     _log.clear();
-    const GLuint vs = compile(f, GL_VERTEX_SHADER, _vertex_source, _log);
-    const GLuint fs = compile(f, GL_FRAGMENT_SHADER, _fragment_source, _log);
-    if (!vs || !fs) {
-        if (vs)
-            f->glDeleteShader(vs);
-        if (fs)
-            f->glDeleteShader(fs);
+    auto program = std::make_unique<QOpenGLShaderProgram>();
+    // Cacheable: the sources are compiled only when no binary of them is on disk yet.
+    const bool added = program->addCacheableShaderFromSourceCode(QOpenGLShader::Vertex, _vertex_source) &&
+                       program->addCacheableShaderFromSourceCode(QOpenGLShader::Fragment, _fragment_source);
+    if (!added || !program->link()) {
+        _log = program->log();
         _failed = true;
-        qWarning().noquote() << QStringLiteral("ShaderProgram: '%1' übersetzt nicht:\n%2").arg(_name, _log);
+        qWarning().noquote() << QStringLiteral("ShaderProgram: '%1' übersetzt oder bindet nicht:\n%2").arg(_name, _log);
         return false;
     }
-    const GLuint program = f->glCreateProgram();
-    f->glAttachShader(program, vs);
-    f->glAttachShader(program, fs);
-    f->glLinkProgram(program);
-    f->glDeleteShader(vs);
-    f->glDeleteShader(fs);
-    GLint ok = 0;
-    f->glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        GLint len = 0;
-        f->glGetProgramiv(program, GL_INFO_LOG_LENGTH, &len);
-        QByteArray buf(std::max(len, 1), '\0');
-        f->glGetProgramInfoLog(program, len, nullptr, buf.data());
-        _log = QString::fromUtf8(buf);
-        f->glDeleteProgram(program);
-        _failed = true;
-        qWarning().noquote() << QStringLiteral("ShaderProgram: '%1' bindet nicht:\n%2").arg(_name, _log);
-        return false;
-    }
-    _program.reset(GpuHandle::Kind::Program, program);
+    _program = std::move(program);
+    _group = context->shareGroup();
     return true;
 }
 
@@ -80,9 +41,11 @@ bool ShaderProgram::use()
 {
     if (_failed)
         return false;
-    if (!_program.valid_here() && !_build())
+    QOpenGLContext* current = QOpenGLContext::currentContext();
+    const bool usable = _program && current && _group && current->shareGroup() == _group.data();
+    if (!usable && !_build())
         return false;
-    GlFunctions::get()->glUseProgram(_program.name());
+    GlFunctions::get()->glUseProgram(_program->programId());
     return true;
 }
 
@@ -91,7 +54,8 @@ int ShaderProgram::uniform_location(const QString& uniform)
     auto it = _locations.constFind(uniform);
     if (it != _locations.constEnd())
         return it.value();
-    const int loc = GlFunctions::get()->glGetUniformLocation(_program.name(), uniform.toUtf8().constData());
+    const int loc = _program ? GlFunctions::get()->glGetUniformLocation(_program->programId(), uniform.toUtf8().constData())
+                             : -1;
     _locations.insert(uniform, loc);
     return loc;
 }

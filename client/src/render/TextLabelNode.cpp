@@ -16,40 +16,63 @@ void TextLabelNode::set_text(const QString& text)
     if (text == _text)
         return;
     _text = text;
-    _rasterise();
+    _measure();
 }
 
 void TextLabelNode::set_font(const QFont& font)
 {
     _font = font;
-    _rasterise();
+    _measure();
 }
 
 void TextLabelNode::set_text_color(const QColor& color)
 {
     _text_color = color;
-    _rasterise();
+    _measure();
 }
 
 void TextLabelNode::set_outline(const QColor& color, double width_px)
 {
     _outline_color = color;
     _outline_px = std::max(0.0, width_px);
-    _rasterise();
+    _measure();
 }
 
-void TextLabelNode::_rasterise()
+std::shared_ptr<Texture> TextLabelNode::texture()
+{
+    if (_picture_due)
+        _rasterise();
+    return BillboardNode::texture();
+}
+
+void TextLabelNode::prepare_draw()
+{
+    if (_picture_due)
+        _rasterise();
+}
+
+void TextLabelNode::_measure()
 {
     if (_text.isEmpty()) {
+        _picture_due = false;
         set_texture(nullptr);
         set_size_px(QSizeF(0, 0));
         return;
     }
     const QFontMetricsF fm(_font);
     const double pad = std::ceil(_outline_px) + 1;
-    const int w = static_cast<int>(std::ceil(fm.horizontalAdvance(_text) + 2 * pad));
-    const int h = static_cast<int>(std::ceil(fm.height() + 2 * pad));
-    QImage image(w, h, QImage::Format_RGBA8888_Premultiplied);
+    _image_size = QSize(static_cast<int>(std::ceil(fm.horizontalAdvance(_text) + 2 * pad)),
+                        static_cast<int>(std::ceil(fm.height() + 2 * pad)));
+    set_size_px(QSizeF(_image_size));
+    _picture_due = true;
+}
+
+void TextLabelNode::_rasterise()
+{
+    _picture_due = false;
+    const QFontMetricsF fm(_font);
+    const double pad = std::ceil(_outline_px) + 1;
+    QImage image(_image_size, QImage::Format_RGBA8888_Premultiplied);
     image.fill(Qt::transparent);
     {
         QPainter p(&image);
@@ -66,6 +89,5 @@ void TextLabelNode::_rasterise()
     // Straight alpha for the shader's blending.
     set_texture(Texture::from_image(image.convertToFormat(QImage::Format_RGBA8888), Texture::Filter::Linear,
                                     Texture::Wrap::Clamp));
-    set_size_px(QSizeF(w, h));
     ++_raster_count;
 }

@@ -6,33 +6,65 @@
 #include "TexturePreloader.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_3_3_Core>
 #include <QSysInfo>
+#include <utility>
+
+namespace {
+
+// Live textures of files, by file and settings.
+QHash<QString, std::weak_ptr<Texture>>& loaded()
+{
+    static QHash<QString, std::weak_ptr<Texture>> map;
+    return map;
+}
+
+QString cache_key(const QString& path, Texture::Filter filter, Texture::Wrap wrap)
+{
+    return QStringLiteral("%1|%2|%3").arg(path).arg(int(filter)).arg(int(wrap));
+}
+
+} // namespace
 
 std::shared_ptr<Texture> Texture::from_image(const QImage& image, Filter filter, Wrap wrap)
 {
     if (image.isNull())
         return nullptr;
+    std::shared_ptr<Texture> t(new Texture());
+    t->_width = image.width();
+    t->_height = image.height();
+    t->_filter = filter;
+    t->_wrap = wrap;
     if (image.format() == QImage::Format_Grayscale8) {
         // One channel read as grey (r = g = b, a = 1): a quarter of the memory,
         // which a software rasteriser's texture reads feel most.
-        QByteArray bytes(image.width() * image.height(), Qt::Uninitialized);
-        for (int y = 0; y < image.height(); ++y)
-            memcpy(bytes.data() + static_cast<qsizetype>(y) * image.width(), image.constScanLine(y),
-                   static_cast<size_t>(image.width()));
-        auto t = from_bytes(image.width(), image.height(), 1, bytes, filter, wrap);
-        if (t)
-            t->_grey = true;
-        return t;
+        t->_channels = 1;
+        t->_grey = true;
+        t->_adopt(image);
+    } else {
+        t->_channels = 4;
+        t->_adopt(image.format() == QImage::Format_RGBA8888 ? image : image.convertToFormat(QImage::Format_RGBA8888));
     }
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-    QByteArray bytes(rgba.width() * rgba.height() * 4, Qt::Uninitialized);
-    for (int y = 0; y < rgba.height(); ++y)
-        memcpy(bytes.data() + static_cast<qsizetype>(y) * rgba.width() * 4, rgba.constScanLine(y),
-               static_cast<size_t>(rgba.width()) * 4);
-    return from_bytes(rgba.width(), rgba.height(), 4, bytes, filter, wrap);
+    return t;
+}
+
+void Texture::_adopt(QImage image)
+{
+    const qsizetype row = static_cast<qsizetype>(_width) * _channels;
+    if (image.bytesPerLine() == row) {
+        // Shared with the image, not copied: one copy of a large map.
+        _shared_image = std::move(image);
+        _bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(_shared_image.constBits()),
+                                         row * _height);
+        return;
+    }
+    _shared_image = QImage();
+    _bytes = QByteArray(row * _height, Qt::Uninitialized);
+    for (int y = 0; y < _height; ++y)
+        memcpy(_bytes.data() + y * row, image.constScanLine(y), static_cast<size_t>(row));
 }
 
 std::shared_ptr<Texture> Texture::from_bytes(int width, int height, int channels, const QByteArray& bytes,
@@ -93,25 +125,50 @@ std::shared_ptr<Texture> Texture::from_index_image(const QImage& image)
     return from_bytes(w, h, 2, bytes, Filter::Nearest, Wrap::Clamp);
 }
 
+QImage Texture::decode_file(const QString& path)
+{
+    QImageReader reader(path);
+    // Earth maps are large; the default allocation limit of 256 MB is too tight for 16k images.
+    reader.setAllocationLimit(1024);
+    QImage image = reader.read();
+    if (!image.isNull() && image.format() != QImage::Format_Grayscale8 && image.format() != QImage::Format_RGBA8888)
+        image.convertTo(QImage::Format_RGBA8888); // in place for 32-bit images
+    return image;
+}
+
 std::shared_ptr<Texture> Texture::load(const QString& path, Filter filter, Wrap wrap)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return nullptr;
+    auto& cache = loaded();
+    const QString key = cache_key(path, filter, wrap);
+    if (auto it = cache.constFind(key); it != cache.constEnd())
+        if (auto alive = it->lock())
+            return alive;
     QImage image = TexturePreloader::instance()->take(path);
-    if (image.isNull()) {
-        QImageReader reader(path);
-        // Earth maps are large; the default allocation limit of 256 MB is too tight for 16k images.
-        reader.setAllocationLimit(1024);
-        image = reader.read();
-    }
+    if (image.isNull())
+        image = decode_file(path);
     if (image.isNull())
         return nullptr;
-    auto t = from_image(image, filter, wrap);
-    if (t) {
-        t->_keep_bytes = false;
-        t->_source_path = path;
-    }
+    auto t = from_image(std::exchange(image, QImage()), filter, wrap);
+    if (!t)
+        return nullptr;
+    t->_keep_bytes = false;
+    t->_source_path = path;
+    for (auto it = cache.begin(); it != cache.end();)
+        it = it->expired() ? cache.erase(it) : std::next(it);
+    cache.insert(key, t);
     return t;
+}
+
+bool Texture::is_loaded(const QString& path)
+{
+    const QString prefix = path + QLatin1Char('|');
+    const auto& cache = loaded();
+    for (auto it = cache.constBegin(); it != cache.constEnd(); ++it)
+        if (it.key().startsWith(prefix) && !it->expired())
+            return true;
+    return false;
 }
 
 void Texture::set_bytes(const QByteArray& bytes)
@@ -120,6 +177,7 @@ void Texture::set_bytes(const QByteArray& bytes)
         return;
     RenderRevision::bump();
     _bytes = bytes;
+    _shared_image = QImage();
     _dirty = true;
 }
 
@@ -129,10 +187,11 @@ bool Texture::bind(int unit)
     if (!f)
         return false;
     if (!_handle.valid_here()) {
-        if (_bytes.isEmpty() && !_source_path.isEmpty()) {
-            // Dropped after an upload into a context that no longer exists: read the file again.
-            if (auto again = load(_source_path, _filter, _wrap); again && again->size() == size())
-                _bytes = again->_bytes;
+        if (_bytes.isEmpty() && _shared_image.isNull() && !_source_path.isEmpty()) {
+            // Dropped after an upload into a context group that no longer exists: read the file again.
+            const QImage again = decode_file(_source_path);
+            if (again.size() == size() && (again.format() == QImage::Format_Grayscale8) == _grey)
+                _adopt(again);
         }
         if (_bytes.isEmpty() && _shared_image.isNull())
             return false;
@@ -202,6 +261,9 @@ void Texture::_upload()
         && !GlSupport::is_software(context))
         f->glTexParameterf(GL_TEXTURE_2D, 0x84FE /* GL_TEXTURE_MAX_ANISOTROPY */, 8.0f);
     _dirty = false;
-    if (!_keep_bytes)
-        _bytes = QByteArray(); // a shared image costs nothing to keep
+    if (!_keep_bytes) {
+        // The GPU has them now; a shared index raster stays (its owner keeps it anyway).
+        _bytes = QByteArray();
+        _shared_image = QImage();
+    }
 }

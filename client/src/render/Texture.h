@@ -1,6 +1,11 @@
 #pragma once
 // A 2D texture: an image in main memory that is uploaded on first use.
 //
+// A file's texture exists once per process: loading a file that is loaded
+// already (same filter and wrap) returns the same texture, so that the menu's
+// Earth maps serve the game scene without a second copy, in main memory or
+// on the GPU. Its texels leave main memory once they have been uploaded.
+//
 // Textures that are read as indices (the country id raster, palettes) use
 // Filter::Nearest without mipmaps so that a shader never sees a blend of two
 // neighbouring texels; their shaders fetch whole texels (texelFetch).
@@ -32,9 +37,15 @@ public:
     // little-endian hosts) or any colour image whose red and green channels
     // carry the low and high byte. Never filtered.
     static std::shared_ptr<Texture> from_index_image(const QImage& image);
-    // An image file; nullptr when it is missing or cannot be decoded.
+    // An image file; nullptr when it is missing or cannot be decoded. The
+    // same texture while an earlier load of the file with these settings lives.
     static std::shared_ptr<Texture> load(const QString& path, Filter filter = Filter::LinearMipmap,
                                          Wrap wrap = Wrap::RepeatXClampY);
+    // Whether a texture of that file lives (with any settings).
+    static bool is_loaded(const QString& path);
+    // Decodes an image file as the textures take it: 8-bit grey stays grey,
+    // everything else becomes RGBA8888. Safe on any thread; null on failure.
+    static QImage decode_file(const QString& path);
 
     int width() const { return _width; }
     int height() const { return _height; }
@@ -57,6 +68,8 @@ public:
 
 private:
     Texture() = default;
+    // Takes the texels of a grey or RGBA8888 image without copying them when its rows are packed.
+    void _adopt(QImage image);
     void _upload();
 
     int _width = 0;
@@ -64,8 +77,8 @@ private:
     int _channels = 4;
     Filter _filter = Filter::Linear;
     Wrap _wrap = Wrap::Clamp;
-    QByteArray _bytes;
-    QImage _shared_image; // texels read in place (an index raster), instead of _bytes
+    QByteArray _bytes;    // may point into _shared_image
+    QImage _shared_image; // texels read in place (an index raster, a decoded file)
     QString _source_path;
     bool _keep_bytes = true;
     bool _grey = false; // one channel, read as (r, r, r, 1)

@@ -1,11 +1,13 @@
 #include "TexturePreloader.h"
 
+#include "Texture.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMetaObject>
 #include <QMutexLocker>
 #include <QThreadPool>
+#include <memory>
 
 TexturePreloader::TexturePreloader(QObject* parent) : QObject(parent) {}
 
@@ -21,6 +23,9 @@ TexturePreloader* TexturePreloader::instance()
 void TexturePreloader::preload(const QStringList& paths)
 {
     for (const QString& path : paths) {
+        // A map that some view holds already is not decoded a second time.
+        if (Texture::is_loaded(path))
+            continue;
         {
             QMutexLocker lock(&_mutex);
             if (_entries.contains(path))
@@ -33,9 +38,8 @@ void TexturePreloader::preload(const QStringList& paths)
             continue;
         }
         QThreadPool::globalInstance()->start([this, path] {
-            QImageReader reader(path);
-            reader.setAllocationLimit(1024);
-            const QImage image = reader.read();
+            // Decoded and converted here, so the main thread only wraps the texels.
+            const QImage image = Texture::decode_file(path);
             {
                 QMutexLocker lock(&_mutex);
                 auto it = _entries.find(path);
@@ -67,6 +71,34 @@ void TexturePreloader::_decoded(const QString& path)
     Q_EMIT progress_changed(fraction);
     if (all)
         Q_EMIT finished();
+}
+
+bool TexturePreloader::_all_done(const QStringList& paths) const
+{
+    QMutexLocker lock(&_mutex);
+    for (const QString& path : paths) {
+        auto it = _entries.constFind(path);
+        if (it != _entries.constEnd() && !it->done)
+            return false;
+    }
+    return true;
+}
+
+void TexturePreloader::when_decoded(const QStringList& paths, QObject* context, std::function<void()> ready)
+{
+    preload(paths);
+    if (_all_done(paths)) {
+        QMetaObject::invokeMethod(context, std::move(ready), Qt::QueuedConnection);
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(this, &TexturePreloader::progress_changed, context,
+                          [this, paths, ready = std::move(ready), connection](double) {
+                              if (!_all_done(paths))
+                                  return;
+                              disconnect(*connection);
+                              ready();
+                          });
 }
 
 double TexturePreloader::progress() const

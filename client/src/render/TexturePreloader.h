@@ -12,14 +12,16 @@
 #include <QObject>
 #include <QStringList>
 #include <QWaitCondition>
+#include <functional>
 
 class TexturePreloader : public QObject {
     Q_OBJECT
 public:
     static TexturePreloader* instance();
 
-    // Starts decoding the files (absolute paths) that are not queued yet;
-    // missing files count as done at once.
+    // Starts decoding the files (absolute paths) that are not queued yet and
+    // that no live texture holds (Texture::load returns that one); missing
+    // files count as done at once.
     void preload(const QStringList& paths);
     // Fraction of the requested files decoded so far (1 when nothing was requested).
     double progress() const;
@@ -29,6 +31,11 @@ public:
     // forgetting it; a null image when the path was never preloaded.
     QImage take(const QString& path);
 
+    // Preloads the files and calls `ready` on the main thread once all of
+    // them are decoded (or held by a live texture, or missing), so that
+    // Texture::load of each no longer waits. Dropped when `context` goes first.
+    void when_decoded(const QStringList& paths, QObject* context, std::function<void()> ready);
+
 Q_SIGNALS:
     // On the main thread, after each decoded file.
     void progress_changed(double fraction);
@@ -37,6 +44,7 @@ Q_SIGNALS:
 private:
     explicit TexturePreloader(QObject* parent = nullptr);
     void _decoded(const QString& path);
+    bool _all_done(const QStringList& paths) const;
 
     struct Entry {
         bool done = false;

@@ -214,15 +214,32 @@ void DebugHud::rebuild()
     }
 }
 
+void DebugHud::set_frame_counter(std::function<quint64()> frames_shown)
+{
+    _frames_shown = std::move(frames_shown);
+    _fps_since_ms = -1;
+}
+
+void DebugHud::_count_frames()
+{
+    const qint64 now = FrameDriver::instance()->monotonic_ms();
+    const quint64 shown = _frames_shown ? _frames_shown() : 0;
+    if (_fps_since_ms < 0 || shown < _fps_frames_at) {
+        _fps_since_ms = now;
+        _fps_frames_at = shown;
+        return;
+    }
+    const qint64 span_ms = now - _fps_since_ms;
+    if (span_ms < 1000)
+        return;
+    _fps = int(std::lround(static_cast<double>(shown - _fps_frames_at) * 1000.0 / static_cast<double>(span_ms)));
+    _fps_since_ms = now;
+    _fps_frames_at = shown;
+}
+
 void DebugHud::_on_tick(double frame_time_s)
 {
-    _fps_time += frame_time_s;
-    ++_fps_frames;
-    if (_fps_time >= 1.0) {
-        _fps = int(std::lround(_fps_frames / _fps_time));
-        _fps_time = 0.0;
-        _fps_frames = 0;
-    }
+    _count_frames();
     _since_refresh += frame_time_s;
     if (_since_refresh + 1e-9 >= REFRESH_INTERVAL) {
         _since_refresh = 0.0;

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <utility>
 
 class QLabel;
@@ -39,6 +40,9 @@ public:
     void set_compact(bool compact);
     bool is_compact() const { return _compact; }
     void toggle();
+    // Frames shown on screen so far (the 3D view's count); the FPS line counts
+    // these per second of the monotonic clock. Without a counter it reads 0.
+    void set_frame_counter(std::function<quint64()> frames_shown);
 
     // The text as last rebuilt.
     QString text() const;
@@ -53,6 +57,7 @@ public:
 
 private:
     void _on_tick(double frame_time_s);
+    void _count_frames();
     QString _market_text() const;
     bool _status_active() const;
 
@@ -74,7 +79,10 @@ private:
     bool _compact = false;
 
     double _since_refresh = 0.0;
-    double _fps_time = 0.0;
-    int _fps_frames = 0;
+    // Frame ticks can come faster than frames reach the screen, and a tick's
+    // frame time is capped: both would overstate the rate of a slow view.
+    std::function<quint64()> _frames_shown;
+    qint64 _fps_since_ms = -1;
+    quint64 _fps_frames_at = 0;
     int _fps = 0;
 };

@@ -73,6 +73,46 @@ qint64 ZlibStream::inflate_into(const QByteArray& stream, uchar* out, qint64 siz
     }
 }
 
+qint64 ZlibStream::inflate_chunks(const QByteArray& stream, qint64 size, qint64 chunk,
+                                  const std::function<bool(const uchar*, qint64)>& sink) {
+    if (stream.isEmpty() || size < 0 || chunk <= 0) return 0;
+    Inflater inf(stream);
+    if (!inf.ok) return 0;
+    QByteArray buffer(static_cast<qsizetype>(std::min(chunk, std::max<qint64>(size, 1))), Qt::Uninitialized);
+    auto* out = reinterpret_cast<Bytef*>(buffer.data());
+    qint64 done = 0;
+    qint64 filled = 0;
+    for (;;) {
+        if (done == size) {
+            if (filled > 0 && !sink(out, filled)) return 0;
+            for (;;) {
+                Bytef probe = 0;
+                qint64 got = 0;
+                const int rc = inf.step(&probe, 1, &got);
+                if (got > 0) return 0;
+                if (rc == Z_STREAM_END) return size;
+                if (rc != Z_OK) return 0;
+            }
+        }
+        const qint64 room = std::min<qint64>(buffer.size() - filled, size - done);
+        qint64 got = 0;
+        const int rc = inf.step(out + filled, room, &got);
+        done += got;
+        filled += got;
+        if (filled == buffer.size() && done < size) {
+            if (!sink(out, filled)) return 0;
+            filled = 0;
+        }
+        if (rc == Z_STREAM_END) {
+            if (done != size) return 0; // ended short of the size
+            if (filled > 0 && !sink(out, filled)) return 0;
+            return size;
+        }
+        if (rc != Z_OK) return 0;
+        if (got == 0 && inf.input_exhausted()) return 0;
+    }
+}
+
 std::optional<QByteArray> ZlibStream::inflate_bounded(const QByteArray& stream, qint64 max_bytes) {
     if (stream.isEmpty()) return std::nullopt;
     Inflater inf(stream);

@@ -2,6 +2,7 @@
 // Inflating zlib streams (RFC 1950) of the static data files.
 
 #include <QByteArray>
+#include <functional>
 #include <optional>
 
 class ZlibStream {
@@ -12,6 +13,14 @@ public:
     // the stream produced when it ends within `size` bytes; 0 when the stream
     // is broken, truncated, or would produce more than `size` bytes.
     static qint64 inflate_into(const QByteArray& stream, uchar* out, qint64 size);
+
+    // Inflates a stream of exactly `size` bytes through a buffer of `chunk`
+    // bytes: `sink` gets them in order, every piece but the last exactly
+    // `chunk` long, and may stop by returning false. Returns `size`, or 0 when
+    // the stream is broken, ends early, runs longer or the sink stopped.
+    // Never holds more than one chunk of the output.
+    static qint64 inflate_chunks(const QByteArray& stream, qint64 size, qint64 chunk,
+                                 const std::function<bool(const uchar* bytes, qint64 count)>& sink);
 
     // Inflates a whole stream of unknown length. Nothing when the input is
     // empty, the stream is broken or truncated, or it produces more than

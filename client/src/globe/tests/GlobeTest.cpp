@@ -4,6 +4,7 @@
 #include "GlobeTestSupport.h"
 #include "MeshNode.h"
 
+#include <QSignalSpy>
 #include <QtMath>
 #include <gtest/gtest.h>
 
@@ -114,6 +115,33 @@ TEST(Globe, DetailMapsNeedBothReliefAndWater)
     auto globe = small_globe();
     globe->build();
     EXPECT_TRUE(globe->earth_material()->parameter(QStringLiteral("use_detail_maps")).toBool());
+}
+
+TEST(Globe, MapsLoadedInTheBackgroundJoinTheBareGlobe)
+{
+    ClientDir client;
+    for (const char* name : {"earth_day.jpg", "earth_night.jpg", "earth_clouds.jpg"})
+        client.add_texture(QString::fromLatin1(name), Qt::white);
+    auto globe = small_globe();
+    globe->maps_in_background = true;
+    QSignalSpy ready(globe.get(), &Globe::maps_ready);
+    globe->build();
+    // Drawable at once, without maps: they are still being decoded.
+    const Material& earth = *globe->earth_material();
+    EXPECT_FALSE(globe->has_maps());
+    EXPECT_FALSE(earth.parameter(QStringLiteral("use_day_texture")).toBool());
+    EXPECT_EQ(globe->cloud_sphere(), nullptr);
+    ASSERT_NE(globe->surface(), nullptr);
+    ASSERT_TRUE(ready.wait(10000));
+    EXPECT_TRUE(globe->has_day_texture());
+    EXPECT_TRUE(earth.parameter(QStringLiteral("use_day_texture")).toBool());
+    EXPECT_TRUE(earth.parameter(QStringLiteral("use_night_texture")).toBool());
+    ASSERT_NE(globe->cloud_sphere(), nullptr);
+    // A second globe of the same maps shares their textures instead of decoding them again.
+    auto twin = small_globe();
+    twin->build();
+    EXPECT_EQ(twin->earth_material()->texture(QStringLiteral("day_texture")),
+              earth.texture(QStringLiteral("day_texture")));
 }
 
 TEST(Globe, TexturesFoundSwitchTheirFeaturesOn)

@@ -159,11 +159,11 @@ TEST(LabelLayer, SmallNamesNeedAltitudeAndTheSelectedNameWinsInGold)
     for (size_t i = 0; i < boxes.size(); ++i)
         for (size_t j = i + 1; j < boxes.size(); ++j)
             EXPECT_FALSE(LabelLayer::boxes_overlap(boxes[i], boxes[j]));
-    // Deselected, the colour returns; no name was drawn a second time.
+    // Deselected, the colour returns; no name was drawn a second time (and those never shown not at all).
     f.update(2000, 0);
     EXPECT_EQ(f.entry(2, false)->label->color(), LabelLayer::COUNTRY_COLOR);
     for (const auto& e : f.layer->entries())
-        EXPECT_EQ(e.label->raster_count(), 1) << e.label->text().toStdString();
+        EXPECT_LE(e.label->raster_count(), 1) << e.label->text().toStdString();
 }
 
 TEST(LabelLayer, NamesAtTheHorizonAndBeyondAreHidden)

@@ -13,7 +13,9 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QHostAddress>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -71,6 +73,16 @@ struct MenuFixture : ::testing::Test {
                           {"-name", "Hauptserver", "-save-dir", saves.path(), "-data", LocalServer::paths().data,
                            "-addr", QStringLiteral("127.0.0.1:%1").arg(port), "-quiet"});
         if (!main_server.waitForStarted(kTimeoutMs))
+            return QString();
+        // Started is not listening yet: the menu's first status check must find it.
+        const bool listening = testsupport::wait_until(
+            [port] {
+                QTcpSocket probe;
+                probe.connectToHost(QHostAddress::LocalHost, port);
+                return probe.waitForConnected(200);
+            },
+            kTimeoutMs);
+        if (!listening)
             return QString();
         return QStringLiteral("ws://127.0.0.1:%1/ws").arg(port);
     }

@@ -132,10 +132,17 @@ TEST(TextLabelNode, DrawsItsTextOnceAndSizesTheQuadToIt)
 {
     TextLabelNode label;
     label.set_text(QStringLiteral("Deutschland"));
-    const int after_first = label.raster_count();
-    label.set_text(QStringLiteral("Deutschland"));
-    EXPECT_EQ(label.raster_count(), after_first);
+    // Sized at once, drawn only when first needed.
+    EXPECT_GT(label.size_px().width(), 0.0);
+    EXPECT_EQ(label.raster_count(), 0);
+    label.set_outline(Qt::black, 3.0);
+    label.set_text(QStringLiteral("Deutschland!"));
     ASSERT_TRUE(label.texture());
+    EXPECT_EQ(label.raster_count(), 1);
+    const int after_first = label.raster_count();
+    label.set_text(QStringLiteral("Deutschland!"));
+    ASSERT_TRUE(label.texture());
+    EXPECT_EQ(label.raster_count(), after_first);
     EXPECT_EQ(label.size_px(), QSizeF(label.texture()->size()));
     EXPECT_GT(label.size_px().width(), label.size_px().height());
     label.set_text(QString());

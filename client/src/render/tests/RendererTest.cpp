@@ -257,6 +257,11 @@ TEST(TexturePreloader, DecodedImagesAreTakenByTextureLoad)
     auto t = Texture::load(a, Texture::Filter::Linear);
     ASSERT_TRUE(t);
     EXPECT_EQ(static_cast<unsigned char>(t->bytes()[2]), 255); // blue, from the preloaded image
+    // While it lives, loading the file again gives the same texture.
+    EXPECT_EQ(Texture::load(a, Texture::Filter::Linear), t);
+    EXPECT_TRUE(Texture::is_loaded(a));
+    t.reset();
+    EXPECT_FALSE(Texture::is_loaded(a));
     auto again = Texture::load(a, Texture::Filter::Linear); // taken once: now read from the file
     ASSERT_TRUE(again);
     EXPECT_EQ(static_cast<unsigned char>(again->bytes()[0]), 255);

@@ -172,4 +172,20 @@ TEST_F(DebugHudTest, MarketLineFromTheClientState)
     AppPaths::set_user_data_dir(QString());
 }
 
+// Twenty ticks a second but five frames on screen: the line reads the frames.
+TEST_F(DebugHudTest, FpsCountsFramesShownNotTicks)
+{
+    quint64 shown = 0;
+    _hud->set_frame_counter([&shown] { return shown; });
+    for (int tick = 1; tick <= 30; ++tick) {
+        if (tick % 4 == 0)
+            ++shown;
+        FrameDriver::instance()->step(0.05);
+    }
+    EXPECT_EQ(lines().value(1), QStringLiteral("FPS: 5")) << _hud->text().toStdString();
+    // A stalled view shows no new frames: within two seconds the rate reads 0.
+    FrameDriver::instance()->step_many(40, 0.05);
+    EXPECT_EQ(lines().value(1), QStringLiteral("FPS: 0"));
+}
+
 } // namespace
