@@ -203,9 +203,10 @@ int main(int argc, char** argv)
             c.bare_ms += frames(c.altitude_km, false) / ROUNDS;
             c.layer_ms += frames(c.altitude_km, true) / ROUNDS;
         }
-    std::printf("Bild 1920x1080, %d Bilder x %d Runden je Fall; %d Satelliten, %d Flüge, %d Gebäude, %d Stellungen\n",
-                FRAMES, ROUNDS, int(space->satellite_nodes().size()), FLIGHTS, space->building_count(),
-                int(space->site_nodes().size()));
+    std::printf("Bild 1920x1080, %d Bilder x %d Runden je Fall; %d Satelliten, %d Flüge, %d Gebäude, %d Stellungen, "
+                "%d Zeichenebenen der Modelle\n",
+                FRAMES, ROUNDS, int(space->satellite_placements().size()), FLIGHTS, space->building_count(),
+                int(space->site_placements().size()), space->draw_layers());
     for (const Case& c : cases)
         std::printf("%-50s Globus %.2f ms, mit Weltraumebene %.2f ms, Verhältnis %.3f\n", c.name, c.bare_ms, c.layer_ms,
                     c.layer_ms / c.bare_ms);

@@ -2,6 +2,7 @@
 
 #include "LineMesh.h"
 #include "Material.h"
+#include "ModelBatch.h"
 #include "MeshNode.h"
 #include "PrimitiveMeshes.h"
 #include "UnitLayer.h"
@@ -149,7 +150,9 @@ void SpaceFlights::_start(Kind kind, const QVector3D& a, const QVector3D& b, dou
     f.duration = duration;
     f.end = end;
     f.intercepted = intercepted;
-    f.rocket = add_child(make_rocket());
+    if (!_rockets)
+        _rockets = add_child(std::make_unique<ModelBatch>(*make_rocket()));
+    f.rocket = _rockets->add(QMatrix4x4());
     f.trail_mesh = std::make_shared<LineMesh>(LineMesh::Mode::Strip);
     auto trail_material = Material::unlit(Qt::white);
     trail_material->transparent = true;
@@ -173,7 +176,7 @@ void SpaceFlights::process(double frame_time_s)
     // Newest first; finished flights leave the list after the pass.
     for (auto it = _flights.rbegin(); it != _flights.rend(); ++it)
         _advance(*it, dt);
-    _flights.erase(std::remove_if(_flights.begin(), _flights.end(), [](const Flight& f) { return !f.rocket; }),
+    _flights.erase(std::remove_if(_flights.begin(), _flights.end(), [](const Flight& f) { return f.rocket < 0; }),
                    _flights.end());
     for (Effect& e : _effects) {
         e.age += dt;
@@ -202,7 +205,7 @@ void SpaceFlights::_advance(Flight& f, double dt)
     m.setColumn(1, QVector4D(up * float(ROCKET_SCALE), 0));
     m.setColumn(2, QVector4D(-forward * float(ROCKET_SCALE), 0));
     m.setColumn(3, QVector4D(p, 1));
-    f.rocket->set_transform(m);
+    _rockets->set_placement(f.rocket, m);
     QMatrix4x4 glow;
     glow.translate(p - forward * float(GLOW_BEHIND));
     glow.scale(float(GLOW_RADIUS));
@@ -225,9 +228,9 @@ void SpaceFlights::_advance(Flight& f, double dt)
 
 void SpaceFlights::_finish(Flight& f, const QVector3D& p)
 {
-    _remove(f.rocket);
+    _rockets->remove(f.rocket);
     _remove(f.glow);
-    f.rocket = nullptr;
+    f.rocket = -1;
     f.glow = nullptr;
     _add_effect(f.trail, f.trail->material(), QStringLiteral("fade"), FADE_S);
     f.trail = nullptr;
@@ -324,7 +327,7 @@ std::vector<SpaceFlights::FlightInfo> SpaceFlights::flights() const
 {
     std::vector<FlightInfo> out;
     for (const Flight& f : _flights)
-        out.push_back({f.kind, f.progress, f.end, f.rocket ? f.rocket->position() : QVector3D()});
+        out.push_back({f.kind, f.progress, f.end, _rockets->placement(f.rocket).column(3).toVector3D()});
     return out;
 }
 

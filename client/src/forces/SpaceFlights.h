@@ -20,6 +20,7 @@
 class LineMesh;
 class Material;
 class Mesh;
+class ModelBatch;
 class MeshNode;
 
 class SpaceFlights : public RenderNode {
@@ -77,7 +78,7 @@ private:
         double duration = 1.0;
         double end = 1.0;
         bool intercepted = false;
-        RenderNode* rocket = nullptr;
+        int rocket = -1; // its slot among the rockets
         MeshNode* trail = nullptr;
         MeshNode* glow = nullptr;
         std::shared_ptr<LineMesh> trail_mesh;
@@ -108,6 +109,7 @@ private:
 
     std::vector<Flight> _flights;
     std::vector<Effect> _effects;
+    ModelBatch* _rockets = nullptr; // every rocket in flight, drawn together
     std::shared_ptr<Mesh> _sphere_mesh;
     std::shared_ptr<Material> _glow_material;
 };

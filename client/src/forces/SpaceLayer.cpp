@@ -5,6 +5,7 @@
 #include "GeoMath.h"
 #include "Json.h"
 #include "LineMesh.h"
+#include "ModelBatch.h"
 #include "Material.h"
 #include "MeshNode.h"
 #include "MultiMeshNode.h"
@@ -78,14 +79,6 @@ QMatrix4x4 upright_at(const QVector3D& p, const QVector3D& at, double scale)
     m.setColumn(2, QVector4D(-north * s, 0));
     m.setColumn(3, QVector4D(at, 1));
     return m;
-}
-
-void find_parts(RenderNode* node, const QString& name, std::vector<RenderNode*>& out)
-{
-    if (node->objectName() == name)
-        out.push_back(node);
-    for (RenderNode* child : node->children())
-        find_parts(child, name, out);
 }
 
 std::shared_ptr<Texture> white_texture()
@@ -215,12 +208,6 @@ void SpaceLayer::_warn_once(const QString& key, const QString& text)
     qWarning().noquote() << QStringLiteral("SpaceLayer: ") + text;
 }
 
-void SpaceLayer::_remove(RenderNode* node)
-{
-    if (node && node->parent_node())
-        node->parent_node()->take_child(node).reset();
-}
-
 // --- Refresh ----------------------------------------------------------------------
 
 void SpaceLayer::refresh()
@@ -234,27 +221,46 @@ void SpaceLayer::refresh()
     _place_ground_models();
 }
 
-std::unique_ptr<RenderNode> SpaceLayer::_satellite_model(const QString& kind) const
+ModelBatch* SpaceLayer::_batch(RenderNode* group, const QString& key)
 {
-    const QString file = kind == QLatin1String("early") ? QStringLiteral("sat_goes") : QStringLiteral("sat_tdrs");
-    const double scale = kind == QLatin1String("recon") ? RECON_SCALE : SAT_SCALE;
-    auto node = std::make_unique<RenderNode>();
-    node->setObjectName(QStringLiteral("Satellite_") + kind);
-    auto* body = node->add_child(std::make_unique<RenderNode>());
-    body->set_trs({}, QQuaternion(), QVector3D(1, 1, 1) * float(scale));
-    if (auto model = UnitModels::build_model(file, 0.0)) {
-        body->add_child(std::move(model));
+    const QString id = group->objectName() + QLatin1Char('/') + key;
+    if (ModelBatch* batch = _batches.value(id))
+        return batch;
+    std::unique_ptr<RenderNode> prototype;
+    if (group == _sat_group) {
+        prototype = UnitModels::build_model(key, 0.0);
+        if (!prototype) {
+            // Without the file a body with two panels.
+            prototype = std::make_unique<RenderNode>();
+            auto body = Material::lit(QColor::fromRgbF(0.85f, 0.82f, 0.7f));
+            prototype->add_child(std::make_unique<MeshNode>(PrimitiveMeshes::box({0.3f, 0.3f, 0.3f}), body))
+                ->set_position({0, 0.15f, 0});
+            auto panel = Material::lit(QColor::fromRgbF(0.2f, 0.3f, 0.6f));
+            prototype->add_child(std::make_unique<MeshNode>(PrimitiveMeshes::box({1.0f, 0.02f, 0.25f}), panel))
+                ->set_position({0, 0.15f, 0});
+        }
+    } else if (key == QLatin1String(SITE_MODEL)) {
+        prototype = UnitModels::build_site();
+    } else if (key == QLatin1String(SILO_MODEL)) {
+        prototype = UnitModels::build_silo();
     } else {
-        // Without the file a body with two panels.
-        auto lit = Material::lit(QColor::fromRgbF(0.85f, 0.82f, 0.7f));
-        body->add_child(std::make_unique<MeshNode>(PrimitiveMeshes::box({0.3f, 0.3f, 0.3f}), lit))
-            ->set_position({0, 0.15f, 0});
-        auto panel = Material::lit(QColor::fromRgbF(0.2f, 0.3f, 0.6f));
-        body->add_child(std::make_unique<MeshNode>(PrimitiveMeshes::box({1.0f, 0.02f, 0.25f}), panel))
-            ->set_position({0, 0.15f, 0});
+        prototype = UnitModels::build_building(key);
     }
-    UnitModels::mark(node.get());
-    return node;
+    prototype->setObjectName(key);
+    UnitModels::mark(prototype.get());
+    auto* batch = group->add_child(std::make_unique<ModelBatch>(*prototype, QStringList{SPIN_PART, PUMP_PART}));
+    _batches.insert(id, batch);
+    return batch;
+}
+
+QString SpaceLayer::building_model_key(const QJsonObject& building)
+{
+    if (finite_num(building, QLatin1StringView("days_left")) > 0.0)
+        return QLatin1String(SITE_MODEL);
+    const QString type = json::str(building, QLatin1StringView("type"));
+    const bool known = std::any_of(BUILDING_TYPES.begin(), BUILDING_TYPES.end(),
+                                   [&](const char* t) { return type == QLatin1String(t); });
+    return known ? type : QStringLiteral("other"); // every unknown type is the same plain block
 }
 
 void SpaceLayer::_sync_satellites()
@@ -297,7 +303,7 @@ void SpaceLayer::_sync_satellites()
         if (wanted.contains(id))
             kept.push_back(s);
         else
-            _remove(s.node);
+            s.batch->remove(s.slot);
     }
     _satellites = std::move(kept);
     for (size_t i = 0; i < _satellites.size(); ++i)
@@ -312,7 +318,11 @@ void SpaceLayer::_sync_satellites()
         s.record = sat;
         const double alt = json::num(sat, QLatin1StringView("alt_km"));
         s.radius = display_radius(alt);
-        s.node = _sat_group->add_child(_satellite_model(json::str(sat, QLatin1StringView("kind"))));
+        // "early" warning satellites look like weather satellites, the others like relays.
+        const QString kind = json::str(sat, QLatin1StringView("kind"));
+        s.batch = _batch(_sat_group, kind == QLatin1String("early") ? QStringLiteral("sat_goes") : QStringLiteral("sat_tdrs"));
+        s.scale = kind == QLatin1String("recon") ? RECON_SCALE : SAT_SCALE;
+        s.slot = s.batch->add(QMatrix4x4());
         _satellites.push_back(s);
         const QString country = json::str(sat, QLatin1StringView("country"));
         if (!_first_sync_pending && !_seen.contains(id) && !player.isEmpty() && country == player
@@ -360,8 +370,9 @@ void SpaceLayer::_redraw_rings()
 
 void SpaceLayer::_sync_sites()
 {
-    for (auto& [record, node] : _sites)
-        _remove(node);
+    ModelBatch* silos = _batch(_ground_group, QLatin1String(SILO_MODEL));
+    for (const auto& [record, slot] : _sites)
+        silos->remove(slot);
     _sites.clear();
     for (const QJsonValue& v : json::arr(_state.strategic(), QLatin1StringView("sites"))) {
         const QJsonObject site = v.toObject();
@@ -374,10 +385,7 @@ void SpaceLayer::_sync_sites()
                            .arg(json::str(site, QLatin1StringView("name"))));
             continue;
         }
-        auto model = UnitModels::build_silo();
-        model->setObjectName(QStringLiteral("Site_%1").arg(id_of(site)));
-        UnitModels::mark(model.get());
-        _sites.emplace_back(site, _ground_group->add_child(std::move(model)));
+        _sites.emplace_back(site, silos->add(QMatrix4x4()));
     }
 }
 
@@ -411,7 +419,7 @@ void SpaceLayer::_sync_buildings()
         const auto w = wanted.constFind(it.key());
         const bool site_now = w != wanted.constEnd() && finite_num(*w, QLatin1StringView("days_left")) > 0.0;
         if (w == wanted.constEnd() || site_now != it->site_model) {
-            _remove(it->node);
+            it->batch->remove(it->slot);
             it = _buildings.erase(it);
         } else {
             ++it;
@@ -420,26 +428,19 @@ void SpaceLayer::_sync_buildings()
     for (auto it = wanted.constBegin(); it != wanted.constEnd(); ++it) {
         Building& b = _buildings[it.key()];
         b.record = it.value();
-        if (b.node)
+        if (b.batch)
             continue;
         b.site_model = finite_num(b.record, QLatin1StringView("days_left")) > 0.0;
-        auto model = b.site_model ? UnitModels::build_site()
-                                  : UnitModels::build_building(json::str(b.record, QLatin1StringView("type")));
-        model->setObjectName(QStringLiteral("Building_%1").arg(it.key()));
-        UnitModels::mark(model.get());
-        b.node = _ground_group->add_child(std::move(model));
+        b.batch = _batch(_ground_group, building_model_key(b.record));
+        b.slot = b.batch->add(QMatrix4x4());
     }
-    _spinning.clear();
-    _pumps.clear();
+    // The moving parts of all buildings, collected anew.
+    _moving.clear();
     for (auto it = _buildings.constBegin(); it != _buildings.constEnd(); ++it) {
-        std::vector<RenderNode*> parts;
-        find_parts(it->node, QStringLiteral("Spin"), parts);
-        for (RenderNode* p : parts)
-            _spinning.push_back({p, p->transform(), double(it.key())});
-        parts.clear();
-        find_parts(it->node, QStringLiteral("Pump"), parts);
-        for (RenderNode* p : parts)
-            _pumps.push_back({p, p->transform(), double(it.key())});
+        const QStringList& parts = it->batch->moving_parts();
+        for (int m = 0; m < parts.size(); ++m)
+            if (it->batch->has_moving_part(m))
+                _moving.push_back({it->batch, it->slot, m, parts[m] == QLatin1String(SPIN_PART), double(it.key())});
     }
 }
 
@@ -507,14 +508,15 @@ void SpaceLayer::_place_ground_models()
     if (!_provinces || !_ground_shown)
         return;
     const double s = site_size(_altitude_km);
-    for (const auto& [record, node] : _sites) {
+    ModelBatch* silos = _batch(_ground_group, QLatin1String(SILO_MODEL));
+    for (const auto& [record, slot] : _sites) {
         const QVector3D p = _provinces->positions()[size_t(node_of(record, QLatin1StringView("node")))];
-        node->set_transform(upright_at(p, p * float(SITE_RADIUS), s));
+        silos->set_placement(slot, upright_at(p, p * float(SITE_RADIUS), s));
     }
     for (const Building& b : std::as_const(_buildings)) {
         QVector3D p;
         if (building_point(b.record, *_provinces, s, p))
-            b.node->set_transform(upright_at(p, p * float(SITE_RADIUS), s));
+            b.batch->set_placement(b.slot, upright_at(p, p * float(SITE_RADIUS), s));
     }
 }
 
@@ -531,7 +533,7 @@ void SpaceLayer::_place_satellites(bool all)
                 continue;
         }
         s.placed = p;
-        s.node->set_transform(upright_at(p, p * float(s.radius), 1.0));
+        s.batch->set_placement(s.slot, upright_at(p, p * float(s.radius), s.scale));
     }
 }
 
@@ -553,18 +555,16 @@ void SpaceLayer::_advance_clock(double dt)
 
 void SpaceLayer::_animate_parts(double dt)
 {
-    if (!_ground_shown || _state.paused() || (_spinning.empty() && _pumps.empty()))
+    if (!_ground_shown || _state.paused() || _moving.empty())
         return;
     _parts_time += dt;
-    for (const Moving& s : _spinning) {
-        QMatrix4x4 m = s.base;
-        m.rotate(float(qRadiansToDegrees(std::fmod(SPIN_RATE * _parts_time, 2.0 * M_PI))), 0, 1, 0);
-        s.part->set_transform(m);
-    }
-    for (const Moving& p : _pumps) {
-        QMatrix4x4 m = p.base;
-        m.rotate(float(qRadiansToDegrees(0.28 * std::sin(2.2 * _parts_time + p.phase))), 0, 0, 1);
-        p.part->set_transform(m);
+    for (const Moving& m : _moving) {
+        QMatrix4x4 pose = m.batch->rest_pose(m.part);
+        if (m.spin)
+            pose.rotate(float(qRadiansToDegrees(std::fmod(SPIN_RATE * _parts_time, 2.0 * M_PI))), 0, 1, 0);
+        else
+            pose.rotate(float(qRadiansToDegrees(0.28 * std::sin(2.2 * _parts_time + m.phase))), 0, 0, 1);
+        m.batch->set_pose(m.slot, m.part, pose);
     }
 }
 
@@ -588,7 +588,7 @@ bool SpaceLayer::is_animating() const
         return true;
     if (_state.paused())
         return false;
-    return !_satellites.empty() || (_ground_shown && (!_spinning.empty() || !_pumps.empty()));
+    return !_satellites.empty() || (_ground_shown && !_moving.empty());
 }
 
 // --- Flights --------------------------------------------------------------------------------
@@ -623,30 +623,44 @@ void SpaceLayer::start_satellite_launch(const QString& code)
 
 // --- Queries ----------------------------------------------------------------------------------
 
-QHash<qint64, RenderNode*> SpaceLayer::satellite_nodes() const
+QHash<qint64, QMatrix4x4> SpaceLayer::satellite_placements() const
 {
-    QHash<qint64, RenderNode*> out;
+    QHash<qint64, QMatrix4x4> out;
     for (const Satellite& s : _satellites)
-        out.insert(id_of(s.record), s.node);
+        out.insert(id_of(s.record), s.batch->placement(s.slot));
     return out;
 }
 
-std::vector<RenderNode*> SpaceLayer::site_nodes() const
+std::vector<QMatrix4x4> SpaceLayer::site_placements() const
 {
-    std::vector<RenderNode*> out;
-    for (const auto& [record, node] : _sites)
-        out.push_back(node);
+    std::vector<QMatrix4x4> out;
+    const ModelBatch* silos = _batches.value(_ground_group->objectName() + QLatin1Char('/') + QLatin1String(SILO_MODEL));
+    for (const auto& [record, slot] : _sites)
+        out.push_back(silos->placement(slot));
     return out;
 }
 
-RenderNode* SpaceLayer::building_node(qint64 id) const
+bool SpaceLayer::has_building(qint64 id) const
 {
-    const auto it = _buildings.constFind(id);
-    return it == _buildings.constEnd() ? nullptr : it->node;
+    return _buildings.contains(id);
 }
 
-bool SpaceLayer::building_under_construction(qint64 id) const
+QMatrix4x4 SpaceLayer::building_placement(qint64 id) const
 {
     const auto it = _buildings.constFind(id);
-    return it != _buildings.constEnd() && it->site_model;
+    return it == _buildings.constEnd() ? QMatrix4x4() : it->batch->placement(it->slot);
+}
+
+QString SpaceLayer::building_model(qint64 id) const
+{
+    const auto it = _buildings.constFind(id);
+    return it == _buildings.constEnd() ? QString() : it->batch->objectName().mid(6); // "Batch_" + key
+}
+
+int SpaceLayer::draw_layers() const
+{
+    int n = 0;
+    for (const ModelBatch* b : _batches)
+        n += b->part_count();
+    return n;
 }

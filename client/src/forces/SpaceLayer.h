@@ -19,12 +19,14 @@
 #include <QSet>
 #include <QString>
 #include <QVector3D>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class GameState;
 class LineMesh;
+class ModelBatch;
 class Mesh;
 class MeshNode;
 class MultiMeshNode;
@@ -48,6 +50,15 @@ public:
     // lowest orbit that lasts days to well past the Moon.
     static constexpr double MIN_ALT_KM = 80.0;
     static constexpr double MAX_ALT_KM = 500000.0;
+    // The building types with a model of their own; any other is a plain block.
+    static constexpr std::array<const char*, 15> BUILDING_TYPES{
+        "factory",   "infrastructure", "research",  "admin",      "barracks", "airbase", "shipyard", "radar_station",
+        "oil_field", "gas_field",      "coal_mine", "metal_mine", "farm",     "sawmill", "spaceport"};
+    // Model keys of building sites and missile silos, and the parts that move.
+    static constexpr const char* SITE_MODEL = "site";
+    static constexpr const char* SILO_MODEL = "silo";
+    static constexpr const char* SPIN_PART = "Spin";
+    static constexpr const char* PUMP_PART = "Pump";
 
     explicit SpaceLayer(const GameState& state, RenderNode* parent = nullptr);
     ~SpaceLayer() override;
@@ -81,20 +92,27 @@ public:
     // Where a building stands: its exact point, or beside its node.
     static bool building_point(const QJsonObject& building, const ProvinceData& provinces, double size,
                                QVector3D& out);
+    // The model a building gets: its type's, "site" while it is built, "other" for an unknown type.
+    static QString building_model_key(const QJsonObject& building);
 
     // The per-frame work (the frame driver calls it; tests may too).
     void process(double frame_time_s);
 
     // --- What is shown, for tests and the benchmark -------------------------
     double clock() const { return _clock; }
-    // Satellite id → its model node, for the satellites shown.
-    QHash<qint64, RenderNode*> satellite_nodes() const;
-    // Site models in list order.
-    std::vector<RenderNode*> site_nodes() const;
-    // Building id → its model node; `under_construction` tells which model it has.
-    RenderNode* building_node(qint64 id) const;
-    bool building_under_construction(qint64 id) const;
+    // Satellite id → the placement of its model, for the satellites shown.
+    QHash<qint64, QMatrix4x4> satellite_placements() const;
+    // Placements of the site models in list order.
+    std::vector<QMatrix4x4> site_placements() const;
+    bool has_building(qint64 id) const;
+    QMatrix4x4 building_placement(qint64 id) const;
+    // The model key it is drawn with (see building_model_key).
+    QString building_model(qint64 id) const;
     int building_count() const { return int(_buildings.size()); }
+    // The node holding the sites and buildings (hidden from afar).
+    RenderNode* ground() const { return _ground_group; }
+    // Instanced drawing layers of all models.
+    int draw_layers() const;
     LineMesh* orbit_lines() const { return _ring_mesh.get(); }
     MultiMeshNode* contamination() const { return _contamination; }
     SpaceFlights* flights() const { return _flights; }
@@ -104,21 +122,28 @@ public:
 private:
     struct Satellite {
         QJsonObject record;
-        RenderNode* node = nullptr;
+        ModelBatch* batch = nullptr;
+        int slot = -1;
         double radius = 1.09;
+        double scale = 0.05;
         QVector3D placed; // the point it was last drawn at
     };
     struct Building {
         QJsonObject record;
-        RenderNode* node = nullptr;
+        ModelBatch* batch = nullptr;
+        int slot = -1;
         bool site_model = false; // the construction-site model
     };
     struct Moving {
-        RenderNode* part;
-        QMatrix4x4 base;
+        ModelBatch* batch;
+        int slot;
+        int part;
+        bool spin; // a radar arm turns, a pump beam nods
         double phase;
     };
 
+    // The batch of one model in a group (satellites or ground), made on first use.
+    ModelBatch* _batch(RenderNode* group, const QString& key);
     void _sync_satellites();
     void _redraw_rings();
     void _sync_sites();
@@ -132,8 +157,6 @@ private:
     int _relation(const QString& code) const;
     bool _node_valid(int node) const;
     void _warn_once(const QString& key, const QString& text);
-    std::unique_ptr<RenderNode> _satellite_model(const QString& kind) const;
-    void _remove(RenderNode* node);
 
     const GameState& _state;
     const ProvinceData* _provinces = nullptr;
@@ -146,10 +169,10 @@ private:
     bool _ground_shown = false;
     std::vector<Satellite> _satellites;
     QSet<qint64> _seen;
-    std::vector<std::pair<QJsonObject, RenderNode*>> _sites;
+    std::vector<std::pair<QJsonObject, int>> _sites;
     QHash<qint64, Building> _buildings;
-    std::vector<Moving> _spinning;
-    std::vector<Moving> _pumps;
+    std::vector<Moving> _moving;
+    QHash<QString, ModelBatch*> _batches;
     RenderNode* _sat_group = nullptr;
     RenderNode* _ground_group = nullptr;
     MeshNode* _rings = nullptr;

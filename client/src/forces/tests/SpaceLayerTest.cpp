@@ -148,12 +148,12 @@ TEST(SpaceLayer, SatellitesFlyOnTheirShellsByTheirOwnClock)
     const QJsonArray sats{sat(1, "DEU", 500, 97.5, 20, 10), sat(2, "USA", 5000, 63.4, 100, 200, "early"),
                           sat(3, "CHN", 35786, 0, 110, 0, "nav")};
     w.strategic(sats);
-    const auto nodes = w.layer->satellite_nodes();
+    const auto nodes = w.layer->satellite_placements();
     ASSERT_EQ(nodes.size(), 3);
     const double radii[] = {1.09, 1.22, 1.4};
     for (int i = 0; i < 3; ++i) {
         const QJsonObject record = sats[i].toObject();
-        const QMatrix4x4 m = nodes[i + 1]->transform();
+        const QMatrix4x4 m = nodes[i + 1];
         const QVector3D p = m.column(3).toVector3D();
         const QVector3D expected = SpaceLayer::sat_vector(record, w.layer->clock()) * float(radii[i]);
         EXPECT_LT((p - expected).length(), 1e-5) << i;
@@ -166,7 +166,7 @@ TEST(SpaceLayer, SatellitesFlyOnTheirShellsByTheirOwnClock)
     w.frames(60);
     EXPECT_NEAR(w.layer->clock() - start, 90.0, 1e-6);
     EXPECT_NEAR(w.state->game_time() - start, 600.0, 1e-3);
-    const QVector3D moved = nodes[1]->transform().column(3).toVector3D();
+    const QVector3D moved = w.layer->satellite_placements()[1].column(3).toVector3D();
     EXPECT_LT((moved - SpaceLayer::sat_vector(sats[0].toObject(), start + 90.0) * 1.09f).length(), 1e-5);
 
     // Paused: the satellites stand and nothing is drawn anew, while a missile still flies.
@@ -192,27 +192,24 @@ TEST(SpaceLayer, AtRealSpeedASatelliteMovesOnlyWhenTheMoveShows)
     w.state->set_offline_clock(w.state->start_unix_time(), 1.0, false);
     w.frames(1);
     w.strategic({sat(1, "DEU", 35786, 0, 0, 0, "early")}); // slow over the ground
-    RenderNode* node = w.layer->satellite_nodes()[1];
-    const QMatrix4x4 before = node->transform();
     int changes = 0;
-    QMatrix4x4 last = before;
+    QMatrix4x4 last = w.layer->satellite_placements()[1];
     for (int i = 0; i < 600; ++i) {
         w.frames(1);
-        if (node->transform() != last)
+        if (w.layer->satellite_placements()[1] != last)
             ++changes;
-        last = node->transform();
+        last = w.layer->satellite_placements()[1];
     }
     EXPECT_EQ(changes, 0) << "a geostationary satellite keeps its pixel for ten seconds";
 
     w.strategic({sat(1, "DEU", 35786, 0, 0, 0, "early"), sat(2, "DEU", 500, 97.5, 0, 0)});
-    RenderNode* low = w.layer->satellite_nodes()[2];
     changes = 0;
-    last = low->transform();
+    last = w.layer->satellite_placements()[2];
     for (int i = 0; i < 120; ++i) {
         w.frames(1);
-        if (low->transform() != last)
+        if (w.layer->satellite_placements()[2] != last)
             ++changes;
-        last = low->transform();
+        last = w.layer->satellite_placements()[2];
     }
     EXPECT_GT(changes, 0) << "a low satellite does move at speed 1";
     EXPECT_LT(changes, 60) << "but not in every one of 120 frames";
@@ -223,7 +220,7 @@ TEST(SpaceLayer, OnlyANewOwnSatelliteAfterStartUpClimbsIntoOrbit)
     SpaceWorld w(false);
     w.strategic({sat(1, "DEU", 500)}); // before the scene: already in orbit
     w.start();
-    EXPECT_EQ(w.layer->satellite_nodes().size(), 1);
+    EXPECT_EQ(w.layer->satellite_placements().size(), 1);
     EXPECT_EQ(w.launches(), 0) << "a satellite already in orbit when the scene loads";
 
     w.uptime = 30000;
@@ -232,7 +229,7 @@ TEST(SpaceLayer, OnlyANewOwnSatelliteAfterStartUpClimbsIntoOrbit)
 
     w.uptime = 50000;
     w.strategic({sat(1, "DEU", 500), sat(2, "DEU", 500), sat(3, "USA", 500)});
-    EXPECT_EQ(w.layer->satellite_nodes().size(), 3);
+    EXPECT_EQ(w.layer->satellite_placements().size(), 3);
     EXPECT_EQ(w.launches(), 0) << "another country's satellite";
     EXPECT_EQ(w.layer->orbit_lines()->vertex_count(), 2 * 2 * SpaceLayer::RING_SEGMENTS) << "rings of own ones only";
 
@@ -256,7 +253,7 @@ TEST(SpaceLayer, OnlyANewOwnSatelliteAfterStartUpClimbsIntoOrbit)
         crowded << sat(200 + i, "USA", 700);
     crowded << sat(1, "DEU", 500) << sat(4, "DEU", 500) << sat(5, "DEU", 500);
     w.strategic(crowded);
-    const auto shown = w.layer->satellite_nodes();
+    const auto shown = w.layer->satellite_placements();
     EXPECT_EQ(shown.size(), SpaceLayer::MAX_SAT_MODELS);
     EXPECT_TRUE(shown.contains(5));
     EXPECT_FALSE(shown.contains(259));
@@ -301,19 +298,19 @@ TEST(SpaceLayer, SkipsRecordsItCannotDraw)
     w.layer->start_missile(-1, 2, true);
     w.frames(5);
 
-    const auto nodes = w.layer->satellite_nodes();
+    const auto nodes = w.layer->satellite_placements();
     EXPECT_EQ(nodes.size(), SpaceLayer::MAX_SAT_MODELS);
     for (qint64 bad : {1, 2, 3, 4, 5})
         EXPECT_FALSE(nodes.contains(bad)) << bad;
     EXPECT_TRUE(nodes.contains(6)) << "large but finite angles are still an orbit";
     EXPECT_TRUE(nodes.contains(158)) << "the first 60 drawable ones";
     EXPECT_FALSE(nodes.contains(159));
-    for (RenderNode* n : nodes)
-        EXPECT_TRUE(std::isfinite(n->transform().column(3).x()));
-    EXPECT_TRUE(w.layer->building_node(1)) << "an unknown type stands as a plain block";
-    EXPECT_FALSE(w.layer->building_node(2));
-    EXPECT_TRUE(w.layer->building_node(3)) << "an exact point needs no node";
-    EXPECT_EQ(w.layer->site_nodes().size(), 1u);
+    for (const QMatrix4x4& m : nodes)
+        EXPECT_TRUE(std::isfinite(m.column(3).x()));
+    EXPECT_EQ(w.layer->building_model(1), QStringLiteral("other")) << "an unknown type stands as a plain block";
+    EXPECT_FALSE(w.layer->has_building(2));
+    EXPECT_TRUE(w.layer->has_building(3)) << "an exact point needs no node";
+    EXPECT_EQ(w.layer->site_placements().size(), 1u);
     EXPECT_EQ(w.layer->contamination()->instance_count(), 1);
     EXPECT_TRUE(w.layer->flights()->flights().empty());
     EXPECT_TRUE(warned(QStringLiteral("außerhalb des Provinzgraphen")));
@@ -336,7 +333,7 @@ TEST(SpaceLayer, BuildingsOfThePlayerAndAlliesStandBesideTheirNode)
     const QVector3D node = w.provinces->positions()[4];
     QVector3D east, north;
     UnitLayer::tangent_frame(node, east, north);
-    auto at = [&](qint64 id) { return w.layer->building_node(id)->transform().column(3).toVector3D(); };
+    auto at = [&](qint64 id) { return w.layer->building_placement(id).column(3).toVector3D(); };
     for (int id = 10; id <= 14; ++id) {
         const int slot = id % 5 - 2; // 10 → 2.8 s west … 14 → 2.8 s east
         const QVector3D expected = (node + east * float(slot * 1.4 * s) + north * float(1.4 * s)).normalized() * 1.0015f;
@@ -344,22 +341,20 @@ TEST(SpaceLayer, BuildingsOfThePlayerAndAlliesStandBesideTheirNode)
     }
     EXPECT_LT((at(15) - at(10)).length(), 1e-7) << "ids equal mod 5 share a spot";
     EXPECT_LT((at(20) - lat_lon(51.0, 12.0) * 1.0015f).length(), 1e-6) << "an exact point has no offset";
-    EXPECT_NEAR(w.layer->building_node(10)->transform().column(0).toVector3D().length(), s, 1e-7);
-    EXPECT_TRUE(w.layer->building_under_construction(21)) << "an ally's building site";
-    EXPECT_FALSE(w.layer->building_node(22)) << "another country's";
-    EXPECT_FALSE(w.layer->building_node(23)) << "a finished silo is a site";
-    EXPECT_TRUE(w.layer->building_under_construction(24));
+    EXPECT_NEAR(w.layer->building_placement(10).column(0).toVector3D().length(), s, 1e-7);
+    EXPECT_EQ(w.layer->building_model(21), QStringLiteral("site")) << "an ally's building site";
+    EXPECT_FALSE(w.layer->has_building(22)) << "another country's";
+    EXPECT_FALSE(w.layer->has_building(23)) << "a finished silo is a site";
+    EXPECT_EQ(w.layer->building_model(24), QStringLiteral("site"));
     EXPECT_EQ(w.layer->building_count(), 9);
 
     // Finished: the type's model replaces the building site.
-    const size_t site_parts = w.layer->building_node(21)->children().size();
     list[7] = building(21, "research", "FRA", 0, 0);
     w.strategic({}, list);
-    EXPECT_FALSE(w.layer->building_under_construction(21));
-    EXPECT_NE(w.layer->building_node(21)->children().size(), site_parts);
+    EXPECT_EQ(w.layer->building_model(21), QStringLiteral("research"));
 
     // Above 3500 km the ground models hide.
-    RenderNode* ground = w.layer->building_node(10)->parent_node();
+    RenderNode* ground = w.layer->ground();
     EXPECT_TRUE(ground->is_visible());
     w.layer->set_altitude(3600.0);
     EXPECT_FALSE(ground->is_visible());

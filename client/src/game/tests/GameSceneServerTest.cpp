@@ -192,7 +192,7 @@ TEST_F(GameSceneServerTest, TheUsaSeeItsSatellitesCircleAndANewOneClimbs)
     ASSERT_TRUE(testsupport::wait_until([&] { return state->player_country() == QLatin1String("USA"); }, kTimeoutMs));
     ASSERT_TRUE(testsupport::wait_until([&] { return space->orbit_lines()->vertex_count() > 0; }, kTimeoutMs))
         << "the USA's own satellites get their rings";
-    const auto before = space->satellite_nodes();
+    const auto before = space->satellite_placements();
     EXPECT_GE(before.size(), 10);
     EXPECT_TRUE(space->flights()->flights().empty()) << "none of the satellites in orbit at the start climbs";
 
@@ -200,7 +200,7 @@ TEST_F(GameSceneServerTest, TheUsaSeeItsSatellitesCircleAndANewOneClimbs)
                       QJsonObject{{QStringLiteral("country"), QStringLiteral("USA")}, {QStringLiteral("kind"), QStringLiteral("recon")}});
     ASSERT_TRUE(testsupport::wait_until(
         [&] {
-            const auto own = space->satellite_nodes();
+            const auto own = space->satellite_placements();
             return std::any_of(own.keyBegin(), own.keyEnd(), [&](qint64 id) { return !before.contains(id); });
         },
         kTimeoutMs));

@@ -542,7 +542,7 @@ TEST_F(GameSceneTest, TheSpaceLayerFollowsStrategicDataAndMissileMessages)
                           {QStringLiteral("inc_deg"), 97.5},  {QStringLiteral("raan_deg"), 0.0},
                           {QStringLiteral("phase_deg"), 0.0}};
     feed(QStringLiteral("strategic"), QJsonObject{{QStringLiteral("satellites"), QJsonArray{own}}});
-    EXPECT_EQ(space->satellite_nodes().size(), 1);
+    EXPECT_EQ(space->satellite_placements().size(), 1);
     EXPECT_GT(space->orbit_lines()->vertex_count(), 0) << "the own satellite's ring";
 
     const int berlin = scene->provinces()->nearest_province(QStringLiteral("DEU"), GeoMath::lat_lon_to_vector(52.5, 13.4));
