@@ -557,6 +557,30 @@ TEST_F(GameSceneTest, TheSpaceLayerFollowsStrategicDataAndMissileMessages)
     EXPECT_DOUBLE_EQ(space->flights()->flights()[0].end, SpaceFlights::INTERCEPT_AT);
     settle(10, 0.1);
     EXPECT_GT(space->flights()->flights()[0].progress, 0.1) << "it flies on the scene's frames";
+
+    // Close to an own radar station over a paused world: once the flight and its
+    // flash are over nothing moves, and the view draws no new frame.
+    feed(QStringLiteral("strategic"),
+         QJsonObject{{QStringLiteral("satellites"), QJsonArray{own}},
+                     {QStringLiteral("buildings"), QJsonArray{QJsonObject{{QStringLiteral("id"), 5},
+                                                                          {QStringLiteral("type"), QStringLiteral("radar_station")},
+                                                                          {QStringLiteral("country"), QStringLiteral("DEU")},
+                                                                          {QStringLiteral("node"), berlin},
+                                                                          {QStringLiteral("days_left"), 0}}}}});
+    EXPECT_EQ(space->building_model(5), QStringLiteral("radar_station"));
+    state->set_offline_clock(state->game_time(), 600.0, true);
+    fly(*this, 52.5, 13.4, 1.3);
+    EXPECT_TRUE(space->ground()->is_visible());
+    settle(40, 0.25);
+    ASSERT_TRUE(space->flights()->flights().empty());
+    ASSERT_TRUE(space->flights()->effects().empty());
+    const quint64 drawn = scene->view()->frames_drawn();
+    settle(20, 0.1);
+    EXPECT_EQ(scene->view()->frames_drawn(), drawn) << "a paused world with a still camera draws nothing new";
+    state->set_offline_clock(state->game_time(), 600.0, false);
+    settle(5, 0.1);
+    EXPECT_GT(scene->view()->frames_drawn(), drawn) << "running, the radar turns and the satellite flies";
+
     // VELTRION_SPACE_SHOT=FILE keeps a picture of the flight as the player sees it.
     if (const QString keep = qEnvironmentVariable("VELTRION_SPACE_SHOT"); !keep.isEmpty()) {
         feed(QStringLiteral("missile_launch"), QJsonObject{{QStringLiteral("from"), paris},
