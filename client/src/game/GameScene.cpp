@@ -392,6 +392,7 @@ void GameScene::_apply_hud_layout()
 
     _intel_panel = make_panel<IntelPanel>(QStringLiteral("IntelPanel"), _ui);
     _intel_panel->set_name_lookup(names);
+    UiTheme::windowize(_intel_panel, _intel_panel->title(), QStringLiteral("spy"));
     connect(_intel_panel, &IntelPanel::report_selected, this, [this](int node) { _map->focus_node(node); });
     connect(_intel_panel, &IntelPanel::visibility_changed, this, [this] { _panels->on_side_panel_visibility(_intel_panel); });
 

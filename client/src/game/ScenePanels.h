@@ -14,6 +14,7 @@
 #include "EventFeed.h"
 #include "GameHud.h"
 #include "GameMenu.h"
+#include "IntelPanel.h"
 #include "LoginPanel.h"
 #include "MilitaryPanel.h"
 #include "Minimap.h"
@@ -26,7 +27,6 @@
 
 using OffersPanel = PanelStandIn;
 using AlliancePanel = PanelStandIn;
-using IntelPanel = PanelStandIn;
 using AdvisorPanel = PanelStandIn;
 using IntroPanel = PanelStandIn;
 

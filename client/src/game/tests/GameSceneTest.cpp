@@ -259,8 +259,7 @@ TEST_F(GameSceneTest, KeysOfMissingPanelsAndTogglesOfTheGlobe)
     open_scene();
     const QString choose = QStringLiteral("Zuerst ein Land wählen.");
     const QString offline = QStringLiteral("Keine Serververbindung.");
-    const QString missing = GameScene::NOT_AVAILABLE;
-    // Each panel's preconditions first; a panel that does not exist yet says so last.
+    // Each panel's preconditions first.
     const struct {
         int key;
         QString without_country;
@@ -268,7 +267,7 @@ TEST_F(GameSceneTest, KeysOfMissingPanelsAndTogglesOfTheGlobe)
     } rows[] = {
         {Qt::Key_B, choose, offline},  {Qt::Key_N, offline, offline}, {Qt::Key_U, choose, QString()},
         {Qt::Key_R, choose, QString()},  {Qt::Key_H, choose, QString()}, {Qt::Key_T, choose, QString()},
-        {Qt::Key_G, choose, missing},
+        {Qt::Key_G, choose, QString()},
     };
     for (const auto& row : rows) {
         scene->status(QString());

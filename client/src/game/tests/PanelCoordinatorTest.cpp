@@ -2,16 +2,22 @@
 // against a real local veltriond for the pauses it sends.
 #include "SceneFixture.h"
 
+#include "../../net/tests/TestPeer.h"
+
 #include "DebugHud.h"
+#include "IntelPanel.h"
 #include "LocalServer.h"
 #include "MapInteraction.h"
 #include "MapModes.h"
 #include "PanelCoordinator.h"
+#include "ProvinceData.h"
 #include "StrategicPanel.h"
 #include "UiTheme.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 
 namespace {
@@ -65,14 +71,13 @@ TEST_F(PanelCoordinatorTest, RequestsCheckFirstThenSayAMissingPanelIsNotAvailabl
 {
     open_scene();
     const QString choose = PanelCoordinator::CHOOSE_FIRST;
-    const QString missing = PanelCoordinator::NOT_AVAILABLE;
     const struct {
         const char* key;
         QString without_country;
         QString governing;
     } rows[] = {
         {"government", choose, "-"},    {"research", choose, "-"}, {"space", choose, "-"},
-        {"strategic", choose, "-"},  {"intel", choose, missing},    {"trade", choose, "-"},
+        {"strategic", choose, "-"},  {"intel", choose, "-"},    {"trade", choose, "-"},
         {"military", choose, QStringLiteral("-")}, {"build", choose, QStringLiteral("-")},
         {"diplomacy", QStringLiteral("Keine Serververbindung."), QStringLiteral("Keine Serververbindung.")},
     };
@@ -112,6 +117,41 @@ TEST_F(PanelCoordinatorTest, BudgetFliesToThePlayersCountryBeforeItsChecks)
     scene->map()->focus_country_code(QStringLiteral("FRA"));
     panels().on_panel_requested(QStringLiteral("intel"));
     EXPECT_EQ(scene->map()->selected_code(), QStringLiteral("FRA"));
+}
+
+TEST_F(PanelCoordinatorTest, TheIntelPanelFollowsTheSelectionAndItsReportsMoveTheCamera)
+{
+    open_scene();
+    state->set_player_country(QStringLiteral("DEU"));
+    scene->map()->focus_country_code(QStringLiteral("FRA"));
+    panels().on_panel_requested(QStringLiteral("intel"));
+    IntelPanel* intel = scene->intel_panel();
+    ASSERT_TRUE(intel->isVisible());
+    EXPECT_TRUE(panels().tutorial_check(QStringLiteral("intel")));
+    EXPECT_EQ(intel->title()->text(), QStringLiteral("Geheimdienst – Deutschland"));
+    EXPECT_EQ(intel->start_text(), QStringLiteral("Agentennetz in Frankreich aufbauen"));
+    // The window's own close button replaced the panel's.
+    for (const QPushButton* b : intel->findChildren<QPushButton*>())
+        EXPECT_TRUE(b->text() != QStringLiteral("Schließen") || b->isHidden());
+
+    // New selections are handed on while it is open; the sea leaves no target.
+    scene->map()->select_country(index_of("POL"));
+    EXPECT_EQ(intel->target(), QStringLiteral("POL"));
+    scene->map()->select_country(0);
+    EXPECT_EQ(intel->target(), QString());
+
+    // A report about a province moves the camera there.
+    const ProvinceData* provinces = scene->provinces();
+    ASSERT_NE(provinces, nullptr);
+    const int node = provinces->size() / 2;
+    net->handle_packet(testpeer::frame(QStringLiteral("alert"), QJsonObject{{QStringLiteral("day"), 12},
+                                                                            {QStringLiteral("text"), QStringLiteral("Lagebericht")},
+                                                                            {QStringLiteral("node"), node}}));
+    ASSERT_EQ(intel->report_buttons().size(), 1);
+    intel->report_buttons()[0]->click();
+    settle(10, 0.5);
+    const GeoMath::LatLon place = GeoMath::vector_to_lat_lon(provinces->positions()[size_t(node)]);
+    EXPECT_LT(off_free_centre_px(place.lat, place.lon), 2.0);
 }
 
 TEST_F(PanelCoordinatorTest, ResearchAndSpaceOpenTheStrategicPanelOnTheirTabs)

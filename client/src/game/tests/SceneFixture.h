@@ -87,6 +87,19 @@ struct SceneFixture : ::testing::Test {
         return scene->camera()->unproject_position(world).toPoint();
     }
 
+    // The middle of the part of the view that the HUD and the open panels leave free.
+    QPointF free_view_centre() const
+    {
+        return QRectF(QPointF(), QSizeF(scene->view()->size()))
+            .marginsRemoved(scene->camera_rig()->free_view_insets())
+            .center();
+    }
+    // How far, in pixels, a place shows from that middle.
+    double off_free_centre_px(double lat, double lon) const
+    {
+        return QLineF(QPointF(screen_point(lat, lon)), free_view_centre()).length();
+    }
+
     // Pointer input as the window system delivers it: to the window, which
     // routes it to the widget under the point (the view, or a panel above it).
     void click(const QPoint& at, Qt::KeyboardModifiers modifiers = {})
