@@ -8,6 +8,7 @@
 #include "CountryViews.h"
 #include "DebugHud.h"
 #include "DirectionalLight.h"
+#include "FreeViewInsets.h"
 #include "EventBus.h"
 #include "FrameDriver.h"
 #include "GameSettings.h"
@@ -435,6 +436,16 @@ void GameScene::_apply_hud_layout()
     panels.hud = _game_hud;
     panels.debug_hud = _debug_hud;
     _panels->set_panels(panels);
+
+    // A focused place goes to the middle of what the HUD and the open panels leave free.
+    auto* free_view = new FreeViewInsets(_camera_rig, this, this);
+    for (QWidget* bar : _game_hud->sections())
+        free_view->watch(bar, FreeViewInsets::Edge::Top);
+    free_view->watch(_game_hud->dock(), FreeViewInsets::Edge::Bottom);
+    free_view->watch(_country_panel, FreeViewInsets::Edge::Side);
+    for (QWidget* panel : _panels->side_panels())
+        free_view->watch(panel, FreeViewInsets::Edge::Side);
+    free_view->update();
 }
 
 void GameScene::_load_data_and_layers()

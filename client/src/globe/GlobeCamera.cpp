@@ -114,12 +114,28 @@ void GlobeCamera::apply_settings()
 
 void GlobeCamera::focus_on(double lat_deg, double lon_deg, double distance)
 {
-    _target_pitch = clampd(lat_deg, -max_pitch, max_pitch);
-    // Always turn the short way round, whatever the accumulated yaw.
-    _target_yaw = _yaw + wrap180(lon_deg - _yaw);
     if (distance > 0.0)
         _target_distance = clampd(distance, min_distance, max_distance);
     _stop_motion();
+    _focus = std::make_pair(lat_deg, lon_deg);
+    _aim_at_focus();
+}
+
+void GlobeCamera::set_free_view_insets(const QMarginsF& insets)
+{
+    if (insets == _insets)
+        return;
+    _insets = insets;
+    if (_focus)
+        _aim_at_focus();
+}
+
+void GlobeCamera::_aim_at_focus()
+{
+    const auto [lat_deg, lon_deg] = *_focus;
+    _target_pitch = clampd(lat_deg, -max_pitch, max_pitch);
+    // Always turn the short way round, whatever the accumulated yaw.
+    _target_yaw = _yaw + wrap180(lon_deg - _yaw);
     // The place goes to the middle of the part of the view that no panel covers.
     if (!_camera || _insets.isNull())
         return;
@@ -336,6 +352,7 @@ void GlobeCamera::_stop_motion()
 {
     _spin_yaw = _spin_pitch = 0.0;
     _zoom_anchor.reset();
+    _focus.reset();
 }
 
 double GlobeCamera::_altitude_factor() const { return std::clamp(_target_distance - 1.0, 0.01, 3.0); }
@@ -343,12 +360,14 @@ double GlobeCamera::_altitude_factor() const { return std::clamp(_target_distanc
 void GlobeCamera::_rotate_by(const QPointF& delta_px)
 {
     const double per_px = drag_sensitivity * _altitude_factor();
+    _focus.reset();
     _target_yaw -= delta_px.x() * per_px;
     _target_pitch = clampd(_target_pitch + delta_px.y() * per_px, -max_pitch, max_pitch);
 }
 
 void GlobeCamera::_zoom_by(double factor)
 {
+    _focus.reset();
     const double altitude = (_target_distance - 1.0) * factor;
     _target_distance = clampd(1.0 + altitude, min_distance, max_distance);
 }

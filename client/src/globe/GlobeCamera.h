@@ -100,8 +100,10 @@ public:
     void apply_settings();
     void focus_on(double lat_deg, double lon_deg, double distance = -1.0);
     // Pixels along the view's edges that panels cover (the head-up display's
-    // bars and side panels); focus_on() centres its place in the rest.
-    void set_free_view_insets(const QMarginsF& insets) { _insets = insets; }
+    // bars and side panels); focus_on() centres its place in the rest. New
+    // insets re-aim a focused place as long as the player has not moved the
+    // camera since, so a panel opened right after a flight keeps its goal in sight.
+    void set_free_view_insets(const QMarginsF& insets);
     QMarginsF free_view_insets() const { return _insets; }
     // Whether a drag's spin is still running.
     bool spinning() const { return _spin_yaw != 0.0 || _spin_pitch != 0.0; }
@@ -180,6 +182,8 @@ private:
     std::optional<std::pair<double, double>> _point_now(const QPointF& screen) const;
     void _drag_to(const QPointF& pos, const QPointF& delta_px, qint64 timestamp_ms);
     void _stop_motion();
+    // Targets that centre the focused place in the free part of the view.
+    void _aim_at_focus();
     static QRectF _band(const QPointF& a, const QPointF& b);
     void _vibrate(int ms);
 
@@ -209,6 +213,8 @@ private:
     std::optional<std::pair<double, double>> _zoom_anchor;
     QPointF _zoom_anchor_pos;
     QMarginsF _insets;
+    // The place of the last focus_on(), until the player moves the camera.
+    std::optional<std::pair<double, double>> _focus;
 
     // Touch state: fingers in the order they touched.
     std::vector<std::pair<int, QPointF>> _fingers;

@@ -137,6 +137,7 @@ public:
     QPushButton* menu_button() const { return _menu_button; }
     QPushButton* own_button() const { return _own_button; }
     QWidget* map_menu() const { return _map_menu; }
+    QWidget* dock() const { return _dock; }
     QPushButton* map_mode_button(int mode) const;
     IconView* pause_icon() const { return _pause_icon; }
     HudOverlay* overlay() const { return _overlay; }

@@ -144,8 +144,11 @@ TEST_F(GameSceneServerTest, PlaySwitchClaimsTheCountryAndFliesHome)
     ASSERT_TRUE(testsupport::wait_until([&] { return state->player_country() == QLatin1String("ITA"); }, kTimeoutMs));
     EXPECT_EQ(scene->map()->selected_code(), QStringLiteral("ITA"));
     const QJsonArray label = scene->country_map()->get_country(index_of("ITA")).value("label").toArray();
-    EXPECT_NEAR(scene->camera_rig()->target_pitch(), label.at(0).toDouble() - 12.0, 1e-6);
     EXPECT_NEAR(scene->camera_rig()->target_distance(), MapInteraction::HOME_DISTANCE, 1e-6);
+    // The home point lands in the middle of the view that the HUD leaves free.
+    ASSERT_TRUE(testsupport::wait_until(
+        [&] { return off_free_centre_px(label.at(0).toDouble() - 12.0, label.at(1).toDouble() + 10.0) < 2.0; },
+        kTimeoutMs));
 }
 
 TEST_F(GameSceneServerTest, AWorldWithoutTimeControlRefusesClockKeysLocally)

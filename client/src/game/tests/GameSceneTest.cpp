@@ -412,8 +412,10 @@ TEST_F(GameSceneTest, ReactionsToTheStore)
     EXPECT_TRUE(scene->last_status().startsWith(QStringLiteral("Du regierst jetzt Frankreich. ")));
     EXPECT_EQ(scene->map()->selected_code(), QStringLiteral("FRA"));
     const QJsonArray label = scene->country_map()->get_country(index_of("FRA")).value("label").toArray();
-    EXPECT_NEAR(scene->camera_rig()->target_pitch(), label.at(0).toDouble() - 12.0, 1e-6);
     EXPECT_NEAR(scene->camera_rig()->target_distance(), MapInteraction::HOME_DISTANCE, 1e-6);
+    // The home point lands in the middle of the view that the HUD leaves free.
+    settle(10, 0.5);
+    EXPECT_LT(off_free_centre_px(label.at(0).toDouble() - 12.0, label.at(1).toDouble() + 10.0), 2.0);
     key(Qt::Key_F1);
     EXPECT_TRUE(scene->debug_hud()->text().contains(QStringLiteral("Eigenes Land: Frankreich")));
 }
@@ -500,9 +502,13 @@ TEST_F(GameSceneTest, TheMinimapFollowsTheModeAndAClickOnItTurnsTheCamera)
     const int selected = scene->map()->selected_country();
     QTest::mouseClick(scene->windowHandle(), Qt::LeftButton, {}, area->mapTo(scene.get(), tokyo));
     settle(40, 0.1);
+    // Tokyo shows in the middle of the view that the HUD leaves free.
+    const auto shown = GlobeCamera::point_at(scene->camera_rig()->pose(), scene->camera()->viewport_size(),
+                                             scene->camera()->fov_deg(), free_view_centre());
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_NEAR(shown->first, 35.7, 2.0);
+    EXPECT_NEAR(shown->second, 139.7, 2.0);
     const auto [lat, lon] = scene->camera_rig()->get_center_lat_lon();
-    EXPECT_NEAR(lat, 35.7, 2.0);
-    EXPECT_NEAR(lon, 139.7, 2.0);
     EXPECT_EQ(scene->map()->selected_country(), selected) << "the click never reached the globe";
     EXPECT_NEAR(minimap->view_center().x(), lat, 1e-3);
     EXPECT_NEAR(minimap->view_center().y(), lon, 1e-3);

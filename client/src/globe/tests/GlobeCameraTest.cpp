@@ -488,3 +488,26 @@ TEST_F(GlobeCameraFeelTest, FocusPutsThePlaceInTheMiddleOfTheFreeView)
     settle(5.0);
     EXPECT_LT(apart_deg(place_at(QPointF(400, 200)), {48.0, 2.0}), 0.01);
 }
+
+TEST_F(GlobeCameraFeelTest, NewInsetsReaimAFocusUntilThePlayerMovesTheCamera)
+{
+    // A panel opens on the right right after the flight started: the place moves to the new free middle.
+    rig.focus_on(48.0, 2.0, 1.6);
+    rig.update(1.0 / 60.0);
+    rig.set_free_view_insets(QMarginsF(0, 60, 300, 0));
+    settle(5.0);
+    EXPECT_LT(apart_deg(place_at(QPointF(250, 230)), {48.0, 2.0}), 0.01);
+    // It closes again, long after the arrival: back to the centre.
+    rig.set_free_view_insets(QMarginsF());
+    settle(5.0);
+    EXPECT_LT(apart_deg(place_at(QPointF(400, 200)), {48.0, 2.0}), 0.01);
+
+    // Once the player has dragged, a panel changes nothing.
+    drag(Qt::LeftButton, QPointF(400, 200), QPointF(430, 210), 3, 16);
+    mouse(QEvent::MouseButtonRelease, QPointF(430, 210), Qt::LeftButton, 200);
+    settle(2.0);
+    const double yaw = rig.target_yaw(), pitch = rig.target_pitch();
+    rig.set_free_view_insets(QMarginsF(0, 60, 300, 0));
+    EXPECT_EQ(rig.target_yaw(), yaw);
+    EXPECT_EQ(rig.target_pitch(), pitch);
+}
