@@ -137,6 +137,12 @@ TEST(DelegationTest, TheAdministrationGovernsTheBudgetOverWeeksAndASaveKeepsIt)
         EXPECT_DOUBLE_EQ(later->payload.value("resources").toObject().value("oil").toObject().value("tariff").toDouble(),
                          tariff_before);
         EXPECT_TRUE(delegation_of(*later).value("budget").toBool());
+        // The player hears each decision.
+        const auto told = c.wait_for_where("alert", [](const QJsonObject& e) { return e.value("kind") == "administration"; },
+                                           1000);
+        ASSERT_TRUE(told);
+        EXPECT_EQ(told->payload.value("country").toString(), "DEU");
+        EXPECT_EQ(told->payload.value("text").toString(), QString::fromUtf8("Automatik – Ausgaben 60 → 59,8 % des BIP."));
         ASSERT_EQ(c.command("save"), "");
     }
     server.kill();

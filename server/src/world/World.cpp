@@ -1,5 +1,6 @@
 #include "World.h"
 
+#include "AdministrationNews.h"
 #include "CountryAi.h"
 #include "CountrySerializer.h"
 #include "ForeignAi.h"
@@ -297,12 +298,20 @@ DayResult World::step_day()
             continue;
         const CountryState before = c;
         if (CountryAi::take_review(c, _day)) {
-            // Each rule acts only in the areas the administration runs.
+            // Each rule acts only in the areas the administration runs; a
+            // player who delegated hears what it decided.
+            const bool governed = c.owner_account != 0;
+            const AdministrationNews::Settings settings = governed ? AdministrationNews::take(*this, i)
+                                                                   : AdministrationNews::Settings{};
             const bool budget = CountryAi::review_budget(c);
             const bool trade = TradeAi::review(_market, i, c);
             const bool laws = LawAi::review(*this, c);
-            if (budget || trade || laws)
+            if (budget || trade || laws) {
                 out.changed_countries.insert(i);
+                if (const QString text = governed ? AdministrationNews::describe(*this, i, settings) : QString();
+                    !text.isEmpty())
+                    out.alerts.push_back(make_event(QStringLiteral("administration"), 1, text, c.code));
+            }
         }
         EconomyModel::step_day(c);
         const PoliticsModel::Election vote = PoliticsModel::step_day(c, _day);
