@@ -5,6 +5,8 @@
 // the scene's code stays as it is. `is_stand_in` lets the scene tell the
 // player that a panel is not available yet.
 
+#include "AdvisorPanel.h"
+#include "AlliancePanel.h"
 #include "BudgetPanel.h"
 #include "BuildPanel.h"
 #include "CountryPanel.h"
@@ -18,6 +20,7 @@
 #include "LoginPanel.h"
 #include "MilitaryPanel.h"
 #include "Minimap.h"
+#include "OffersPanel.h"
 #include "PanelStandIn.h"
 #include "PolicyPanel.h"
 #include "StrategicPanel.h"
@@ -25,9 +28,6 @@
 
 #include <type_traits>
 
-using OffersPanel = PanelStandIn;
-using AlliancePanel = PanelStandIn;
-using AdvisorPanel = PanelStandIn;
 using IntroPanel = PanelStandIn;
 
 template <typename Panel>

@@ -4,14 +4,17 @@
 
 #include "../../net/tests/TestPeer.h"
 
+#include "AdvisorPanel.h"
 #include "DebugHud.h"
 #include "IntelPanel.h"
 #include "LocalServer.h"
 #include "MapInteraction.h"
 #include "MapModes.h"
+#include "OffersPanel.h"
 #include "PanelCoordinator.h"
 #include "ProvinceData.h"
 #include "StrategicPanel.h"
+#include "UiLayer.h"
 #include "UiTheme.h"
 
 #include <QFileInfo>
@@ -275,4 +278,35 @@ TEST_F(PanelCoordinatorServerTest, SevereAlertsPauseASinglePlayerGameWhenAutoPau
     emit state->alert_received(QJsonObject{{"text", "Aufmarsch"}, {"kind", "buildup"}, {"severity", 3}});
     EXPECT_EQ(scene->game_hud()->toast_text(), QStringLiteral("Pausiert: Aufmarsch"));
     EXPECT_TRUE(testsupport::wait_until([&] { return state->paused(); }, kTimeoutMs));
+}
+
+TEST_F(PanelCoordinatorTest, AdvisorOpensPanelsAndStepsBackWhileOneIsOpen)
+{
+    open_scene();
+    auto* advisor = scene->ui()->findChild<AdvisorPanel*>(QStringLiteral("AdvisorPanel"));
+    ASSERT_NE(advisor, nullptr);
+    state->set_player_country(QStringLiteral("DEU"));
+    settle(3, 1.0); // the advisor's two-second refresh
+    ASSERT_TRUE(advisor->isVisible());
+    int military = -1;
+    for (int i = 0; i < advisor->shown_tasks().size(); ++i)
+        if (advisor->shown_tasks()[i].target == QStringLiteral("military"))
+            military = i;
+    ASSERT_GE(military, 0);
+
+    // Its button goes the dock's way: the military panel opens and the advisor steps back.
+    advisor->open_button(military)->click();
+    ASSERT_TRUE(panels().panels().military->isVisible());
+    EXPECT_EQ(panels().active_dock_key(), QStringLiteral("military"));
+    EXPECT_FALSE(advisor->isVisible());
+    panels().on_panel_requested(QStringLiteral("world"));
+    panels().on_side_panel_visibility(panels().panels().military);
+    EXPECT_TRUE(advisor->isVisible());
+
+    // The offers card names the sender as the country map does.
+    net->handle_packet(testpeer::frame(
+        "offers", {{"offers", QJsonArray{QJsonObject{{"id", 1}, {"from", "FRA"}, {"kind", "peace"}}}}}));
+    auto* offers = scene->ui()->findChild<OffersPanel*>(QStringLiteral("OffersPanel"));
+    ASSERT_NE(offers, nullptr);
+    EXPECT_EQ(offers->card_texts(), QStringList{QStringLiteral("Frankreich|bietet an: Friedensangebot")});
 }
