@@ -2,11 +2,13 @@
 
 #include "FrameDriver.h"
 #include "Fmt.h"
+#include "GameHud.h"
 #include "GameHudBuilders.h"
 #include "GameSettings.h"
 #include "GameState.h"
 #include "Json.h"
 #include "Net.h"
+#include "PanelLook.h"
 #include "UiTheme.h"
 
 #include <QEvent>
@@ -200,11 +202,16 @@ void AdvisorPanel::_rebuild(const QList<Task>& tasks)
             line->addWidget(open, 0, Qt::AlignVCenter);
         }
         _rows->addWidget(row);
+        row->show();
         _row_widgets << row;
         _buttons << open;
     }
-    layout()->activate();
-    resize(width(), layout()->sizeHint().height());
+    _fit();
+}
+
+void AdvisorPanel::_fit()
+{
+    resize(width(), PanelLook::height_for_width(this));
     _place();
 }
 
@@ -213,8 +220,21 @@ void AdvisorPanel::_place()
     QWidget* parent = parentWidget();
     if (!parent)
         return;
-    // Anchored at the bottom left: more rows grow the card upward.
-    move(MARGIN, parent->height() - height() - MARGIN);
+    // Anchored at the bottom left: more rows grow the card upward. A window
+    // too narrow for the card beside the dock puts it above the dock.
+    int bottom = parent->height() - MARGIN;
+    const QRect dock = GameHud::dock_rect(parent->size());
+    if (dock.left() < MARGIN + width() + MARGIN)
+        bottom = dock.top() - MARGIN;
+    move(MARGIN, bottom - height());
+}
+
+bool AdvisorPanel::event(QEvent* event)
+{
+    const bool done = QFrame::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        _fit();
+    return done;
 }
 
 bool AdvisorPanel::eventFilter(QObject* watched, QEvent* event)

@@ -53,10 +53,13 @@ Q_SIGNALS:
     void action_requested(const QString& key);
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void _rebuild(const QList<Task>& tasks);
+    // As tall as the rows need (also once the theme has styled them), then placed.
+    void _fit();
     void _place();
 
     GameState* _state;

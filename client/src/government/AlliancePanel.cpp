@@ -180,10 +180,15 @@ void AlliancePanel::refresh()
     for (qsizetype i = 0; i < orgs.size() && i < MAX_ROWS; ++i) {
         QWidget* row = _make_row(orgs[i]);
         _rows->addWidget(row);
+        row->show();
         _row_widgets << row;
     }
-    layout()->activate();
-    resize(width(), layout()->sizeHint().height());
+    _fit();
+}
+
+void AlliancePanel::_fit()
+{
+    resize(width(), PanelLook::height_for_width(this));
     _place();
 }
 
@@ -236,6 +241,14 @@ void AlliancePanel::_place()
     if (!parent)
         return;
     move(parent->width() - width() - RIGHT, TOP);
+}
+
+bool AlliancePanel::event(QEvent* event)
+{
+    const bool done = QFrame::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        _fit();
+    return done;
 }
 
 bool AlliancePanel::eventFilter(QObject* watched, QEvent* event)

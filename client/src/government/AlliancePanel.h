@@ -50,11 +50,14 @@ public:
     bool closed() const { return _closed; }
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class Gauge;
     QWidget* _make_row(const QJsonObject& org);
+    // As tall as the rows need (also once the theme has styled them), then placed.
+    void _fit();
     void _place();
 
     GameState* _state;

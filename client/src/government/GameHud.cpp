@@ -812,12 +812,11 @@ void GameHud::_place()
     _stats_section->setGeometry(free_left + (free_right - free_left - stats_w) / 2, bar_y, stats_w, bar_h);
 
     // The dock at the bottom centre, narrower buttons when the window is narrow.
+    const QRect dock = dock_rect(QSize(w, h));
     const int count = int(_dock_buttons.size());
-    const int button_w = std::min(DOCK_W, (w - 2 * EDGE - (count - 1) * DOCK_GAP) / count);
     for (QPushButton* b : _dock_buttons)
-        b->setFixedSize(std::max(40, button_w), DOCK_H);
-    const int dock_w = count * std::max(40, button_w) + (count - 1) * DOCK_GAP;
-    _dock->setGeometry((w - dock_w) / 2, h - EDGE - DOCK_H, dock_w, DOCK_H);
+        b->setFixedSize((dock.width() - (count - 1) * DOCK_GAP) / count, DOCK_H);
+    _dock->setGeometry(dock);
 
     // The map-mode menu just above the dock, left of the centre.
     const QSize menu = _map_menu->sizeHint();
@@ -831,6 +830,14 @@ void GameHud::_place()
         label->move((w - label->width()) / 2, label->property("hud_top").toInt() - OutlinedLabel::OUTLINE_PX);
     }
     _update_mask();
+}
+
+QRect GameHud::dock_rect(const QSize& area)
+{
+    const int count = int(DOCK.size());
+    const int button_w = std::max(40, std::min(DOCK_W, (area.width() - 2 * EDGE - (count - 1) * DOCK_GAP) / count));
+    const int dock_w = count * button_w + (count - 1) * DOCK_GAP;
+    return QRect((area.width() - dock_w) / 2, area.height() - EDGE - DOCK_H, dock_w, DOCK_H);
 }
 
 void GameHud::_update_mask()

@@ -149,6 +149,8 @@ public:
     // --- Texts and rules, for the views that show the same ---
     // Index of SPEEDS nearest to `time_scale` (ties go to the lower index).
     static int speed_index(double time_scale);
+    // Where the dock sits in an area of that size (cards near the bottom keep clear of it).
+    static QRect dock_rect(const QSize& area);
     // The date line for a game time (Unix seconds) in a "date_format" (0, 1, 2).
     static QString date_text(double game_time, int date_format);
     static QString time_text(double game_time);

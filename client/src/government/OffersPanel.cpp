@@ -134,6 +134,7 @@ void OffersPanel::rebuild()
     for (qsizetype i = 0; i < offers.size() && i < MAX_CARDS; ++i) {
         QWidget* card = _make_card(offers[i]);
         _column->addWidget(card);
+        card->show();
         _cards << card;
     }
     if (offers.size() > MAX_CARDS) {
@@ -141,11 +142,16 @@ void OffersPanel::rebuild()
         _more->setText(QStringLiteral("+ %1 weitere Angebote").arg(offers.size() - MAX_CARDS));
         _more->setAlignment(Qt::AlignCenter);
         _column->addWidget(_more);
+        _more->show();
     }
     // The column is only as tall as its cards, so that the globe around them stays free.
     setVisible(!offers.isEmpty());
-    layout()->activate();
-    resize(WIDTH, layout()->sizeHint().height());
+    _fit();
+}
+
+void OffersPanel::_fit()
+{
+    resize(WIDTH, PanelLook::height_for_width(this));
     _place();
 }
 
@@ -217,6 +223,14 @@ void OffersPanel::_place()
     if (!parent)
         return;
     move((parent->width() - width()) / 2, TOP);
+}
+
+bool OffersPanel::event(QEvent* event)
+{
+    const bool done = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        _fit();
+    return done;
 }
 
 bool OffersPanel::eventFilter(QObject* watched, QEvent* event)

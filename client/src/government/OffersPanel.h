@@ -52,9 +52,12 @@ public:
     QPushButton* decline_button(int card) const;
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // As tall as the cards need (also once the theme has styled them), then placed.
+    void _fit();
     QWidget* _make_card(const QJsonObject& offer);
     void _respond(const QList<QPushButton*>& buttons, qint64 id, bool accept);
     void _on_ack(qint64 seq, bool ok);

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QWidget>
@@ -14,6 +15,16 @@ void PanelLook::card(QWidget* panel)
     UiTheme::set_box(panel, UiTheme::glass());
     UiTheme::frost(panel);
     UiTheme::decorate(panel);
+}
+
+int PanelLook::height_for_width(QWidget* panel)
+{
+    QLayout* layout = panel->layout();
+    if (!layout)
+        return panel->sizeHint().height();
+    layout->activate();
+    // The totals count the panel's own margins (its box's inner margin) as well.
+    return layout->hasHeightForWidth() ? layout->totalHeightForWidth(panel->width()) : layout->totalSizeHint().height();
 }
 
 void PanelLook::text(QLabel* label, const QColor& color, int pixel_size, bool bold)

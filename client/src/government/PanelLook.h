@@ -19,6 +19,8 @@ public:
 
     // Glass box with frost and corner decoration.
     static void card(QWidget* panel);
+    // The height a panel's layout needs at the panel's width, wrapping labels included.
+    static int height_for_width(QWidget* panel);
     // Text colour and pixel size of a label (0 keeps the size).
     static void text(QLabel* label, const QColor& color, int pixel_size = 0, bool bold = false);
     // The flag of a three-letter code (via the theme's flag table, else the

@@ -2,6 +2,7 @@
 // reconnaissance rules, when the card steps back, and records the server
 // should not send.
 #include "AdvisorPanel.h"
+#include "GameHud.h"
 #include "GovernmentFixture.h"
 
 #include <QJsonDocument>
@@ -73,10 +74,15 @@ TEST_F(AdvisorPanelTest, FirstFourTasksInOrderWithTheirButtons)
     EXPECT_EQ(actions[0][0].toString(), QStringLiteral("budget"));
     EXPECT_EQ(actions[1][0].toString(), QStringLiteral("military"));
 
-    // The card hangs at the bottom left and grows upward.
+    // The card hangs at the bottom left, beside the dock where the window is wide enough,
+    // else above it; more rows grow it upward.
     EXPECT_EQ(panel->x(), AdvisorPanel::MARGIN);
-    EXPECT_EQ(panel->geometry().bottom() + 1, layer.height() - AdvisorPanel::MARGIN);
     EXPECT_GE(panel->width(), AdvisorPanel::MIN_WIDTH);
+    EXPECT_GE(panel->height(), 4 * 20);
+    EXPECT_EQ(panel->geometry().bottom() + 1, GameHud::dock_rect(layer.size()).top() - AdvisorPanel::MARGIN);
+    layer.resize(1920, 1080);
+    EXPECT_EQ(panel->geometry().bottom() + 1, 1080 - AdvisorPanel::MARGIN);
+    EXPECT_LT(panel->geometry().right(), GameHud::dock_rect(layer.size()).left());
 }
 
 TEST_F(AdvisorPanelTest, ThresholdsAndMissingFigures)

@@ -64,6 +64,7 @@ TEST_F(AlliancePanelTest, AlliancesFirstThenBySizeAtMostFourRows)
     EXPECT_EQ(panel->y(), AlliancePanel::TOP);
     EXPECT_EQ(panel->geometry().right() + 1, layer.width() - AlliancePanel::RIGHT);
     EXPECT_GE(panel->width(), AlliancePanel::MIN_WIDTH);
+    EXPECT_GE(panel->height(), 4 * 30); // four rows of 30-px icons
 
     // Without memberships, or without a country, the card goes.
     feed("diplomacy", {{"orgs", QJsonArray{QJsonObject{{"id", "FOREIGN"}, {"members", QJsonArray{"FRA"}}}}}});

@@ -106,6 +106,8 @@ TEST_F(OffersPanelTest, CardsLinesAndTheRest)
     EXPECT_EQ(panel->y(), OffersPanel::TOP);
     EXPECT_EQ(panel->width(), OffersPanel::WIDTH);
     EXPECT_EQ(panel->x(), (layer.width() - OffersPanel::WIDTH) / 2);
+    EXPECT_GE(panel->height(), 3 * 80); // three cards and the line, no more
+    EXPECT_LT(panel->height(), 3 * 200);
 
     const struct {
         QJsonObject offer;
