@@ -75,13 +75,15 @@ void set_alpha(Material& m, const QColor& base, double alpha)
     m.set_parameter(QStringLiteral("albedo_color"), c);
 }
 
-// The rocket model with its nose along -z (the file stands it upright, nose up).
+// The rocket model with its nose along -z and its middle at the origin, so
+// that the glow behind the flight's point sits at its tail (the file stands
+// it upright, nose up, its base at the origin and its length 1).
 std::unique_ptr<RenderNode> make_rocket()
 {
     auto rocket = std::make_unique<RenderNode>();
     rocket->setObjectName(QStringLiteral("Rocket"));
     auto* pitch = rocket->add_child(std::make_unique<RenderNode>());
-    pitch->set_trs({}, QQuaternion::fromAxisAndAngle(1, 0, 0, -90.0f));
+    pitch->set_trs({0, 0, 0.5f}, QQuaternion::fromAxisAndAngle(1, 0, 0, -90.0f));
     if (auto model = UnitModels::build_model(QStringLiteral("missile_maskor"), 0.0)) {
         pitch->add_child(std::move(model));
     } else {

@@ -7,7 +7,8 @@
 // launches (SpaceFlights).
 //
 // A child of the globe, in the globe frame (unit sphere, +Y north). Real
-// orbit heights are shown on three fixed shells. The satellites follow their
+// orbit heights are shown on three fixed shells. All copies of one model
+// (a satellite kind, a building type, the silo) are one ModelBatch. The satellites follow their
 // own clock, which runs with the game at most 90 times faster than real
 // time; it stands while the game is paused, and a satellite is moved only
 // once the move shows, so a paused world with a still camera draws nothing.

@@ -210,4 +210,9 @@ TEST_F(GameSceneServerTest, TheUsaSeeItsSatellitesCircleAndANewOneClimbs)
     // In a sky of more than 60 satellites the player's own new one still shows, and climbs.
     ASSERT_EQ(space->flights()->flights().size(), 1u);
     EXPECT_EQ(space->flights()->flights()[0].kind, SpaceFlights::Kind::Launch);
+    // VELTRION_SPACE_SHOT=FILE keeps a picture of the climb.
+    if (const QString keep = qEnvironmentVariable("VELTRION_SPACE_SHOT"); !keep.isEmpty()) {
+        testsupport::wait_until([] { return false; }, 3000);
+        scene->view()->grab_frame().save(keep);
+    }
 }
