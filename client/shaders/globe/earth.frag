@@ -21,6 +21,10 @@ uniform sampler2D cloud_shadow_texture;
 #pragma switch use_cloud_shadow
 // Far away the clouds are drawn here, on the surface, instead of as a sphere of their own.
 #pragma switch clouds_in_surface
+// Close up a small tiling image of fine relief, grain and town speckle (see
+// textures/earth/README.md) hides the texels of the large maps.
+uniform sampler2D detail_texture;
+#pragma switch use_surface_detail
 #pragma switch show_graticule
 
 uniform sampler2D country_ids;      // RG8: index = r + 256 g, never filtered
@@ -41,6 +45,11 @@ out vec4 frag_color;
 const float PI = 3.14159265358979;
 const vec3 SELECT_TINT = vec3(1.0, 0.86, 0.35);
 const vec3 HAZE = vec3(0.32, 0.56, 1.0);
+const float EARTH_KM = 6371.0;
+const float DETAIL_TILE_KM = 160.0;
+// The detail fades in between these camera altitudes (the globe switches it on below the first).
+const float DETAIL_FADE_FROM_KM = 2000.0;
+const float DETAIL_FULL_KM = 1200.0;
 
 ivec2 id_texel(vec2 uv, ivec2 size) {
     int x = int(floor(uv.x * float(size.x)));
@@ -104,6 +113,30 @@ void main() {
     float day = smoothstep(-0.10, 0.12, ndl_geo);
     float night = 1.0 - smoothstep(-0.18, 0.05, ndl_geo);
 
+    // Close-up detail, projected from the three planes of a cube around the
+    // globe (no seam, no stretching at the poles), weighted by how squarely
+    // the ground faces each of them.
+    float detail = 0.0;
+    vec3 detail_slope = vec3(0.0); // the fine relief's gradient, in the globe frame
+    float detail_height = 0.0;     // −1..1
+    float detail_speckle = 1.0;    // mean 1
+    if (use_surface_detail) {
+        float altitude_km = (length(u_camera_position_local) - 1.0) * EARTH_KM;
+        detail = 1.0 - smoothstep(DETAIL_FULL_KM, DETAIL_FADE_FROM_KM, altitude_km);
+        vec3 w = n * n;
+        w *= w;
+        w /= w.x + w.y + w.z;
+        vec3 p = v_local * (EARTH_KM / DETAIL_TILE_KM);
+        vec4 dx = texture(detail_texture, p.yz) * 2.0 - 1.0;
+        vec4 dy = texture(detail_texture, p.zx) * 2.0 - 1.0;
+        vec4 dz = texture(detail_texture, p.xy) * 2.0 - 1.0;
+        detail_slope = w.x * (dx.r * vec3(0.0, 1.0, 0.0) + dx.g * vec3(0.0, 0.0, 1.0))
+                     + w.y * (dy.r * vec3(0.0, 0.0, 1.0) + dy.g * vec3(1.0, 0.0, 0.0))
+                     + w.z * (dz.r * vec3(1.0, 0.0, 0.0) + dz.g * vec3(0.0, 1.0, 0.0));
+        detail_height = w.x * dx.b + w.y * dy.b + w.z * dz.b;
+        detail_speckle = 1.0 + (w.x * dx.a + w.y * dy.a + w.z * dz.a);
+    }
+
     // Surface colour.
     vec3 albedo;
     float water = 0.0;
@@ -115,6 +148,13 @@ void main() {
         albedo = land ? vec3(0.30, 0.33, 0.27) : vec3(0.055, 0.14, 0.27);
         // A gentle gradient towards the poles keeps the plain surface from looking flat.
         albedo *= mix(1.0, 0.8, abs(n.y));
+    }
+
+    if (use_surface_detail && use_day_texture) {
+        // Grain by land cover: strongest on dark ground (forest, fields), weak on bright sand and ice.
+        float lum = dot(albedo, vec3(0.3, 0.59, 0.11));
+        float grain = 0.40 * (1.0 - smoothstep(0.35, 0.75, lum)) + 0.08;
+        albedo *= 1.0 + detail * grain * detail_height;
     }
 
     // Country colours and highlights.
@@ -137,6 +177,12 @@ void main() {
             vec3 t = texture(normal_texture, v_uv).rgb * 2.0 - 1.0;
             float relief = 0.9 * (1.0 - water);
             shading_normal = normalize(east * t.x * relief + north * t.y * relief + n * max(t.z, 0.2));
+            if (use_surface_detail) {
+                // Fine relief on land, stronger where the large map shows mountains.
+                float rough = detail * (1.0 - water) * (0.6 + 3.0 * length(t.xy));
+                vec3 slope = detail_slope - n * dot(detail_slope, n);
+                shading_normal = normalize(shading_normal - slope * rough);
+            }
         }
         float diffuse = max(dot(shading_normal, sun), 0.0);
         // Softer than Lambert near the terminator, as the real sky light fills it.
@@ -164,7 +210,15 @@ void main() {
     // Night side: city lights, and country colours faintly, so the map stays readable.
     if (use_night_texture && night > 0.0) {
         vec3 lights = texture(night_texture, v_uv).rgb;
+        float glow = max(lights.r, max(lights.g, lights.b));
         lights = lights * lights * vec3(1.0, 0.88, 0.62) * night_intensity * 1.6;
+        if (use_surface_detail) {
+            // Close up a town's glow breaks into lit blocks: most of them lit in
+            // the bright centres, a scatter of single places where it is faint.
+            float cut = 1.0 - clamp(glow * 1.3, 0.0, 1.0);
+            float lit = smoothstep(cut - 0.12, cut + 0.12, detail_speckle * 0.5);
+            lights *= mix(1.0, lit * 1.6, detail);
+        }
         color += lights * night * (use_cloud_shadow ? mix(1.0, cloud_shadow, 0.8) : 1.0);
     }
     if (use_countries && index != 0) {

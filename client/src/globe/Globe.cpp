@@ -18,10 +18,11 @@ namespace {
 
 // A missing file only switches a feature off. Maps that only modulate the
 // day colour read a single mip level, which costs half as much.
-std::shared_ptr<Texture> load_map(const QString& relative, Texture::Filter filter = Texture::Filter::LinearMipmapNearest)
+std::shared_ptr<Texture> load_map(const QString& relative, Texture::Filter filter = Texture::Filter::LinearMipmapNearest,
+                                  Texture::Wrap wrap = Texture::Wrap::RepeatXClampY)
 {
     const QString path = QDir::isAbsolutePath(relative) ? relative : AppPaths::asset(relative);
-    return Texture::load(path, filter, Texture::Wrap::RepeatXClampY);
+    return Texture::load(path, filter, wrap);
 }
 
 std::shared_ptr<Texture> palette_texture(const QImage& palette)
@@ -56,7 +57,7 @@ QStringList Globe::texture_paths() const
     QStringList paths;
     for (const QString& p : {_map_path(day_texture_path), QString::fromLatin1(NORMAL_TEXTURE_PATH),
                              QString::fromLatin1(SPECULAR_TEXTURE_PATH), _map_path(night_texture_path),
-                             _map_path(clouds_texture_path)})
+                             _map_path(clouds_texture_path), QString::fromLatin1(DETAIL_TEXTURE_PATH)})
         paths << (QDir::isAbsolutePath(p) ? p : AppPaths::asset(p));
     return paths;
 }
@@ -73,6 +74,7 @@ void Globe::build()
     // 1. Surface, first without its maps.
     earth.set_parameter(QStringLiteral("use_day_texture"), false);
     earth.set_parameter(QStringLiteral("use_night_texture"), false);
+    earth.set_parameter(QStringLiteral("use_surface_detail"), false);
     earth.set_parameter(QStringLiteral("show_graticule"), _show_graticule);
     earth.set_parameter(QStringLiteral("sun_direction"), _sun_direction);
     earth.set_parameter(QStringLiteral("night_intensity"), 1.0);
@@ -134,6 +136,13 @@ void Globe::_attach_maps()
         earth.set_texture(QStringLiteral("specular_texture"), specular);
         earth.set_parameter(QStringLiteral("use_detail_maps"), true);
     }
+    // The detail tile repeats in both directions; a missing one only leaves the close-up as it was.
+    if (const auto detail = load_map(QString::fromLatin1(DETAIL_TEXTURE_PATH), Texture::Filter::LinearMipmap,
+                                     Texture::Wrap::Repeat)) {
+        earth.set_texture(QStringLiteral("detail_texture"), detail);
+        _has_detail = true;
+        _update_detail();
+    }
     const auto night = load_map(_map_path(night_texture_path));
     earth.set_texture(QStringLiteral("night_texture"), night);
     earth.set_parameter(QStringLiteral("use_night_texture"), night != nullptr);
@@ -179,11 +188,22 @@ void Globe::set_clouds_near(bool hidden)
 
 void Globe::set_view_altitude_km(double km)
 {
+    _view_altitude_km = km;
+    _update_detail();
     const bool far = km >= CLOUDS_IN_SURFACE_ABOVE_KM;
     if (far == _clouds_far)
         return;
     _clouds_far = far;
     _update_clouds_visibility();
+}
+
+void Globe::_update_detail()
+{
+    const bool near = _has_detail && _view_altitude_km < DETAIL_BELOW_KM;
+    if (near == _detail_near)
+        return;
+    _detail_near = near;
+    _earth_material->set_parameter(QStringLiteral("use_surface_detail"), near);
 }
 
 void Globe::_update_clouds_visibility()

@@ -37,6 +37,10 @@ public:
     // instead of the cloud sphere: one pass over the disc less, and the
     // clouds' height above the ground no longer shows at that distance.
     static constexpr double CLOUDS_IN_SURFACE_ABOVE_KM = 8000.0;
+    // The close-up detail layer (fine relief, grain, town speckle) below this
+    // altitude; the earth shader fades it in further down.
+    static constexpr const char* DETAIL_TEXTURE_PATH = "textures/earth/surface_detail.png";
+    static constexpr double DETAIL_BELOW_KM = 2000.0;
 
     struct Hit {
         bool hit = false;
@@ -100,7 +104,8 @@ public:
     void hide_marker();
     // Clouds show exactly while show_clouds is set and `hidden` is false.
     void set_clouds_near(bool hidden);
-    // The camera's altitude, for the details that depend on it (clouds on the surface from afar).
+    // The camera's altitude, for the details that depend on it (clouds on the
+    // surface from afar, the detail layer close up).
     void set_view_altitude_km(double km);
     void set_night_intensity(double intensity);
 
@@ -121,6 +126,7 @@ private:
     QString _map_path(const QString& path) const;
     void _attach_maps();
     void _update_clouds_visibility();
+    void _update_detail();
     void _update_country_tint();
 
     std::shared_ptr<Material> _earth_material;
@@ -135,6 +141,9 @@ private:
     bool _show_clouds = true;
     bool _clouds_hidden_near = false;
     bool _clouds_far = false;
+    bool _has_detail = false;
+    bool _detail_near = false;
+    double _view_altitude_km = 1e9; // far until told
     bool _has_day_texture = false;
     double _overlay_strength = 0.0;
     int _selected_country = 0;

@@ -9,6 +9,7 @@
 #include "NormalMapBuilder.h"
 #include "StarCatalogue.h"
 #include "StarfieldRenderer.h"
+#include "SurfaceDetail.h"
 
 #include <cstdio>
 
@@ -18,6 +19,8 @@ constexpr int MAP_H = 2048;
 constexpr int MOBILE_W = 2048;
 constexpr std::uint32_t CLOUD_SEED = 20260101;
 constexpr std::uint32_t SKY_SEED = 1492;
+constexpr std::uint32_t DETAIL_SEED = 20261230;
+constexpr int DETAIL_SIZE = 512;
 const char* COUNTRIES = "geo/ne_10m_admin_0_countries.geojson.gz";
 } // namespace
 
@@ -29,7 +32,8 @@ TextureSet::TextureSet(QString marble_dir, QString sources_dir, QString out_dir)
 QStringList TextureSet::steps()
 {
     return {QStringLiteral("day"), QStringLiteral("night"), QStringLiteral("normal"),
-            QStringLiteral("specular"), QStringLiteral("clouds"), QStringLiteral("stars")};
+            QStringLiteral("specular"), QStringLiteral("clouds"), QStringLiteral("stars"),
+            QStringLiteral("detail")};
 }
 
 QString TextureSet::run(const QString& step)
@@ -46,6 +50,8 @@ QString TextureSet::run(const QString& step)
         return _clouds();
     if (step == QLatin1String("stars"))
         return _stars();
+    if (step == QLatin1String("detail"))
+        return _detail();
     return QStringLiteral("unknown step '%1' (expected one of %2)").arg(step, steps().join(QStringLiteral(", ")));
 }
 
@@ -133,4 +139,13 @@ QString TextureSet::_stars()
     if (!stars)
         return error;
     return _write(StarfieldRenderer(SKY_SEED).render(*stars, MAP_W, MAP_H), QStringLiteral("stars.jpg"), 90);
+}
+
+QString TextureSet::_detail()
+{
+    // Lossless: slopes and speckle must not carry JPEG blocks into the close-up view.
+    const QString path = _out + QStringLiteral("/surface_detail.png");
+    if (!SurfaceDetail(DETAIL_SEED).render(DETAIL_SIZE).save(path, "PNG", 100))
+        return QStringLiteral("cannot write %1").arg(path);
+    return {};
 }

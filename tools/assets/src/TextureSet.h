@@ -8,7 +8,7 @@
 class TextureSet {
 public:
     TextureSet(QString marble_dir, QString sources_dir, QString out_dir);
-    // "day", "night", "normal", "specular", "clouds", "stars".
+    // "day", "night", "normal", "specular", "clouds", "stars", "detail".
     static QStringList steps();
     // Runs one step; "" on success, else the reason.
     QString run(const QString& step);
@@ -20,6 +20,7 @@ private:
     QString _specular();
     QString _clouds();
     QString _stars();
+    QString _detail();
     // Land share at the given size, made once per size.
     QImage _land(int width, int height, int samples, QString* error);
     // Writes `name` and, when mobile_width > 0, mobile/`name` at that width.

@@ -2,7 +2,7 @@
 //
 //   veltrion_assets [--marble DIR] [--sources DIR] [--out DIR] [STEP...]
 //
-// STEP is one of day, night, normal, specular, clouds, stars (default: all).
+// STEP is one of day, night, normal, specular, clouds, stars, detail (default: all).
 // DIR defaults: the Marble data folder of Debian's marble-data packages, the
 // raw public data (GeoJsonReader::default_source_dir) and the checkout's
 // client/textures/earth. The same inputs give the same files on every run.
@@ -29,7 +29,7 @@ int main(int argc, char** argv)
                       toolgeo::GeoJsonReader::default_source_dir()});
     parser.addOption({QStringLiteral("out"), QStringLiteral("Output folder."), QStringLiteral("dir"),
                       QStringLiteral(VELTRION_TOOL_SOURCE_DIR "/client/textures/earth")});
-    parser.addPositionalArgument(QStringLiteral("step"), QStringLiteral("day, night, normal, specular, clouds, stars"));
+    parser.addPositionalArgument(QStringLiteral("step"), QStringLiteral("day, night, normal, specular, clouds, stars, detail"));
     parser.process(app);
 
     TextureSet set(parser.value(QStringLiteral("marble")), parser.value(QStringLiteral("sources")),

@@ -96,6 +96,9 @@ TEST(Globe, WithoutTexturesItFallsBackToThePlainSurface)
         EXPECT_EQ(globe->clouds_material(), nullptr);
         EXPECT_FALSE(earth.texture(QStringLiteral("cloud_shadow_texture")));
         EXPECT_FALSE(earth.parameter(QStringLiteral("use_cloud_shadow")).toBool());
+        // No detail tile: the close-up stays as it is.
+        globe->set_view_altitude_km(300.0);
+        EXPECT_FALSE(earth.parameter(QStringLiteral("use_surface_detail")).toBool());
     }
 }
 
@@ -147,7 +150,7 @@ TEST(Globe, MapsLoadedInTheBackgroundJoinTheBareGlobe)
 TEST(Globe, TexturesFoundSwitchTheirFeaturesOn)
 {
     ClientDir client;
-    for (const char* name : {"earth_day.jpg", "earth_night.jpg", "earth_clouds.jpg"})
+    for (const char* name : {"earth_day.jpg", "earth_night.jpg", "earth_clouds.jpg", "surface_detail.png"})
         client.add_texture(QString::fromLatin1(name), Qt::white);
     LogCapture log;
     auto globe = small_globe();
@@ -182,6 +185,13 @@ TEST(Globe, TexturesFoundSwitchTheirFeaturesOn)
     }
     globe->set_show_graticule(false);
     EXPECT_FALSE(earth.parameter(QStringLiteral("show_graticule")).toBool());
+
+    // The detail layer only below its altitude, and there with its tile.
+    EXPECT_TRUE(earth.texture(QStringLiteral("detail_texture")));
+    for (const auto& [km, on] : {std::pair{Globe::DETAIL_BELOW_KM - 1.0, true}, std::pair{Globe::DETAIL_BELOW_KM, false},
+                                 std::pair{200.0, true}, std::pair{20000.0, false}})
+        EXPECT_EQ((globe->set_view_altitude_km(km), earth.parameter(QStringLiteral("use_surface_detail")).toBool()), on)
+            << km;
 }
 
 TEST(Globe, RunTimeChangesOnlySetParameters)
