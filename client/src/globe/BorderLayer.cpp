@@ -90,7 +90,9 @@ bool BorderLayer::load_borders(const QString& path)
         mesh->set_lods(base_count, std::move(lods));
         // The line shader hides what lies behind the horizon of the unit sphere.
         mesh->set_clusters(std::move(clusters), 1.0f);
-        // The arrays stay (about 17 MB for the world): a new GL context uploads them again.
+        // About 17 MB for the world, needed only until the upload: the buffers
+        // belong to the window's share group, which every later view shares.
+        mesh->set_keep_arrays(false);
 
         const Style& style = style_for(layer.kind);
         auto material = Material::custom(QString::fromLatin1(SHADER));

@@ -222,7 +222,9 @@ std::shared_ptr<Material> Globe::clouds_material() const
 
 void Globe::set_country_map(const CountryMap& country_map, const QImage& palette, double overlay_strength)
 {
-    set_country_map(Texture::from_index_image(country_map.id_texture()), palette_texture(palette), overlay_strength);
+    // Uploaded band by band from the map's runs: the grid is never held whole.
+    set_country_map(Texture::from_index_rows(country_map.width(), country_map.height(), country_map.row_source()),
+                    palette_texture(palette), overlay_strength);
 }
 
 void Globe::set_country_map(std::shared_ptr<Texture> id_texture, std::shared_ptr<Texture> palette,

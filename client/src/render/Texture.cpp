@@ -125,6 +125,20 @@ std::shared_ptr<Texture> Texture::from_index_image(const QImage& image)
     return from_bytes(w, h, 2, bytes, Filter::Nearest, Wrap::Clamp);
 }
 
+std::shared_ptr<Texture> Texture::from_index_rows(int width, int height, RowSource source)
+{
+    if (width <= 0 || height <= 0 || !source)
+        return nullptr;
+    std::shared_ptr<Texture> t(new Texture());
+    t->_width = width;
+    t->_height = height;
+    t->_channels = 2;
+    t->_filter = Filter::Nearest;
+    t->_wrap = Wrap::Clamp;
+    t->_row_source = std::move(source);
+    return t;
+}
+
 QImage Texture::decode_file(const QString& path)
 {
     QImageReader reader(path);
@@ -193,7 +207,7 @@ bool Texture::bind(int unit)
             if (again.size() == size() && (again.format() == QImage::Format_Grayscale8) == _grey)
                 _adopt(again);
         }
-        if (_bytes.isEmpty() && _shared_image.isNull())
+        if (_bytes.isEmpty() && _shared_image.isNull() && !_row_source)
             return false;
         GLuint name = 0;
         f->glGenTextures(1, &name);
@@ -220,7 +234,17 @@ void Texture::_upload()
         format = GL_RG;
     }
     f->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (!_shared_image.isNull()) {
+    if (_row_source) {
+        f->glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), _width, _height, 0, format, GL_UNSIGNED_BYTE,
+                        nullptr);
+        const int band = std::min(_height, UPLOAD_BAND_ROWS);
+        QByteArray rows(static_cast<qsizetype>(_width) * _channels * band, Qt::Uninitialized);
+        for (int y = 0; y < _height; y += band) {
+            const int count = std::min(band, _height - y);
+            _row_source(y, count, reinterpret_cast<uchar*>(rows.data()));
+            f->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, _width, count, format, GL_UNSIGNED_BYTE, rows.constData());
+        }
+    } else if (!_shared_image.isNull()) {
         f->glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(_shared_image.bytesPerLine() / _channels));
         f->glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), _width, _height, 0, format, GL_UNSIGNED_BYTE,
                         _shared_image.constBits());

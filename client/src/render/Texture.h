@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class Texture {
@@ -37,6 +38,14 @@ public:
     // little-endian hosts) or any colour image whose red and green channels
     // carry the low and high byte. Never filtered.
     static std::shared_ptr<Texture> from_index_image(const QImage& image);
+    // A two-channel index raster whose rows `source` writes on demand ([low,
+    // high] pairs, width × 2 bytes per row), a band at a time: the upload never
+    // holds the whole raster in main memory, and nothing is kept after it.
+    // Never filtered.
+    using RowSource = std::function<void(int first_row, int count, uchar* out)>;
+    static std::shared_ptr<Texture> from_index_rows(int width, int height, RowSource source);
+    // Rows per band of such an upload.
+    static constexpr int UPLOAD_BAND_ROWS = 256;
     // An image file; nullptr when it is missing or cannot be decoded. The
     // same texture while an earlier load of the file with these settings lives.
     static std::shared_ptr<Texture> load(const QString& path, Filter filter = Filter::LinearMipmap,
@@ -79,6 +88,7 @@ private:
     Wrap _wrap = Wrap::Clamp;
     QByteArray _bytes;    // may point into _shared_image
     QImage _shared_image; // texels read in place (an index raster, a decoded file)
+    RowSource _row_source; // texels written band by band at the upload
     QString _source_path;
     bool _keep_bytes = true;
     bool _grey = false; // one channel, read as (r, r, r, 1)

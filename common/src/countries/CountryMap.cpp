@@ -85,35 +85,40 @@ std::unique_ptr<CountryMap> CountryMap::load_from(const QString& meta_path) {
         return nullptr;
     }
 
-    // The raster is inflated straight into the texture image when its rows
-    // are packed (even widths), so it is held in memory only once.
-    QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_Grayscale16);
-    if (image.isNull()) {
-        qCritical().noquote() << QStringLiteral("CountryMap: Entpacken von '%1' fehlgeschlagen (%2 statt %3 Bytes).")
-                                     .arg(raster_path, QString::number(0), QString::number(raw_size));
-        return nullptr;
-    }
-    const qsizetype row_bytes = static_cast<qsizetype>(width) * 2;
-    qint64 obtained = 0;
-    if (image.bytesPerLine() == row_bytes) {
-        obtained = ZlibStream::inflate_into(packed, image.bits(), raw_size);
-    } else {
-        QByteArray raw(static_cast<qsizetype>(raw_size), Qt::Uninitialized);
-        obtained = ZlibStream::inflate_into(packed, reinterpret_cast<uchar*>(raw.data()), raw_size);
-        if (obtained == raw_size)
-            for (int y = 0; y < height; ++y) std::memcpy(image.scanLine(y), raw.constData() + y * row_bytes, row_bytes);
-    }
+    // The raster is inflated a band of rows at a time and kept as runs, so
+    // that neither the grid nor a second copy of it is ever held.
+    auto rows = std::make_shared<Rows>();
+    rows->width = static_cast<int>(width);
+    rows->height = static_cast<int>(height);
+    rows->first.reserve(static_cast<size_t>(height) + 1);
+    rows->first.push_back(0);
+    const qint64 row_bytes = width * 2;
+    const qint64 band_rows = std::max<qint64>(1, (4 << 20) / row_bytes);
+    const qint64 obtained = ZlibStream::inflate_chunks(
+        packed, raw_size, band_rows * row_bytes, [&rows, row_bytes](const uchar* bytes, qint64 count) {
+            for (qint64 offset = 0; offset + row_bytes <= count; offset += row_bytes) {
+                const uchar* row = bytes + offset;
+                int previous = -1;
+                for (qint64 x = 0; x < row_bytes / 2; ++x) {
+                    const int index = row[x * 2] + 256 * row[x * 2 + 1];
+                    if (index != previous)
+                        rows->runs.push_back({static_cast<quint16>(x), static_cast<quint16>(index)});
+                    previous = index;
+                }
+                rows->first.push_back(static_cast<quint32>(rows->runs.size()));
+            }
+            return true;
+        });
     packed.clear();
-    if (obtained != raw_size) {
+    if (obtained != raw_size || static_cast<qint64>(rows->first.size()) != height + 1) {
         qCritical().noquote() << QStringLiteral("CountryMap: Entpacken von '%1' fehlgeschlagen (%2 statt %3 Bytes).")
                                      .arg(raster_path, QString::number(obtained), QString::number(raw_size));
         return nullptr;
     }
+    rows->runs.shrink_to_fit();
     map->_width = static_cast<int>(width);
     map->_height = static_cast<int>(height);
-    map->_id_texture = std::move(image);
-    map->_cells = map->_id_texture.constBits();
-    map->_stride = map->_id_texture.bytesPerLine();
+    map->_rows = std::move(rows);
 
     const QJsonArray records = json::arr(meta, QLatin1String("countries"));
     const qsizetype n = records.size();
@@ -143,8 +148,57 @@ int CountryMap::index_at(double lat_deg, double lon_deg) const {
     const int x = std::clamp(static_cast<int>(fx), 0, _width - 1);
     const double fy = std::floor((90.0 - lat_deg) / 180.0 * _height);
     const int y = static_cast<int>(std::clamp(fy, 0.0, static_cast<double>(_height - 1)));
-    const uchar* cell = _cells + y * _stride + static_cast<qsizetype>(x) * 2;
-    return cell[0] + 256 * cell[1];
+    return _rows->at(x, y);
+}
+
+int CountryMap::Rows::at(int x, int y) const {
+    const auto begin = runs.begin() + first[static_cast<size_t>(y)];
+    const auto end = runs.begin() + first[static_cast<size_t>(y) + 1];
+    // The last run that starts at or before x; every row's first run starts at 0.
+    const auto after = std::upper_bound(begin, end, x, [](int col, const Run& r) { return col < r.x; });
+    return after == begin ? 0 : std::prev(after)->index;
+}
+
+void CountryMap::Rows::fill(int first_row, int count, uchar* out) const {
+    for (int y = std::max(0, first_row); y < std::min(height, first_row + count); ++y) {
+        uchar* row = out + static_cast<qsizetype>(y - first_row) * width * 2;
+        const quint32 end = first[static_cast<size_t>(y) + 1];
+        for (quint32 r = first[static_cast<size_t>(y)]; r < end; ++r) {
+            const int to = r + 1 < end ? runs[r + 1].x : width;
+            const uchar low = static_cast<uchar>(runs[r].index & 0xFF), high = static_cast<uchar>(runs[r].index >> 8);
+            for (int x = runs[r].x; x < to; ++x) {
+                row[x * 2] = low;
+                row[x * 2 + 1] = high;
+            }
+        }
+    }
+}
+
+QImage CountryMap::id_texture() const {
+    if (!_rows) return QImage();
+    QImage image(_width, _height, QImage::Format_Grayscale16);
+    if (image.isNull()) return image;
+    if (image.bytesPerLine() == qsizetype(_width) * 2) {
+        _rows->fill(0, _height, image.bits());
+    } else {
+        for (int y = 0; y < _height; ++y) _rows->fill(y, 1, image.scanLine(y));
+    }
+    return image;
+}
+
+void CountryMap::fill_rows(int first_row, int count, uchar* out) const {
+    if (_rows) _rows->fill(first_row, count, out);
+}
+
+std::function<void(int, int, uchar*)> CountryMap::row_source() const {
+    return [rows = _rows](int first_row, int count, uchar* out) {
+        if (rows) rows->fill(first_row, count, out);
+    };
+}
+
+qint64 CountryMap::memory_bytes() const {
+    if (!_rows) return 0;
+    return static_cast<qint64>(_rows->runs.capacity() * sizeof(Run) + _rows->first.capacity() * sizeof(quint32));
 }
 
 const QJsonObject& CountryMap::get_country(int index) const {
@@ -184,9 +238,16 @@ std::vector<CountryMap::SmallCountry> CountryMap::get_small_countries(qint64 max
 }
 
 QImage CountryMap::make_downsampled_id_texture(int target_width, int target_height) const {
-    if (target_width <= 0 || target_height <= 0 || _id_texture.isNull()) return QImage();
-    // Qt::FastTransformation samples the nearest texel and never blends.
-    QImage out = _id_texture.scaled(target_width, target_height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    if (out.format() != QImage::Format_Grayscale16) out = out.convertToFormat(QImage::Format_Grayscale16);
+    if (target_width <= 0 || target_height <= 0 || !_rows) return QImage();
+    // The cell under each target texel's centre: whole indices, never a blend.
+    QImage out(target_width, target_height, QImage::Format_Grayscale16);
+    for (int ty = 0; ty < target_height; ++ty) {
+        const int y = std::min(_height - 1, static_cast<int>((ty + 0.5) * _height / target_height));
+        auto* row = reinterpret_cast<quint16*>(out.scanLine(ty));
+        for (int tx = 0; tx < target_width; ++tx) {
+            const int x = std::min(_width - 1, static_cast<int>((tx + 0.5) * _width / target_width));
+            row[tx] = static_cast<quint16>(_rows->at(x, y));
+        }
+    }
     return out;
 }

@@ -7,12 +7,18 @@
 // 1..N in the metadata's records. The raster is an equirectangular grid of
 // 16-bit indices (row 0 at 90° N, column 0 at 180° W, low byte first), the
 // same layout as GeoMath::lat_lon_to_uv. Produced by tools/geo/build_country_map.
+//
+// In memory the raster is kept as runs of equal cells per row: the world's
+// 8192 × 4096 cells (64 MiB as a grid) take a few MiB. The grid form is made
+// on request, whole (id_texture) or a band of rows at a time (fill_rows), so
+// that a texture upload never holds the whole grid twice.
 
 #include <QHash>
 #include <QImage>
 #include <QJsonObject>
 #include <QString>
 #include <QVector3D>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -52,19 +58,39 @@ public:
     // whose two bytes per texel are [low, high] of the index on little-endian
     // hosts, i.e. ready to upload as a two-channel 8-bit (RG8) texture without
     // mipmaps; index = first + 256 · second. Sample with nearest filtering only.
-    // The same memory serves index_at().
-    const QImage& id_texture() const { return _id_texture; }
+    // Made anew on every call (width × height × 2 bytes).
+    QImage id_texture() const;
+    // Writes rows [first_row, first_row + count) as packed [low, high] byte
+    // pairs, width × 2 bytes per row, to `out`. Rows outside the raster are left alone.
+    void fill_rows(int first_row, int count, uchar* out) const;
+    // fill_rows as a function that keeps the raster alive (for a texture that
+    // may have to upload it again after its map is gone).
+    std::function<void(int first_row, int count, uchar* out)> row_source() const;
+    // Bytes the raster takes in memory.
+    qint64 memory_bytes() const;
     // The metadata's "source" object, uninterpreted.
     const QJsonObject& source_info() const { return _source_info; }
 
 private:
     CountryMap() = default;
 
+    // Row y holds runs[first[y]] .. runs[first[y + 1] - 1], by rising start column.
+    struct Run {
+        quint16 x;      // first column of the run
+        quint16 index;  // its country index
+    };
+    struct Rows {
+        int width = 0;
+        int height = 0;
+        std::vector<Run> runs;
+        std::vector<quint32> first;
+        int at(int x, int y) const;
+        void fill(int first_row, int count, uchar* out) const;
+    };
+
     int _width = 0;
     int _height = 0;
-    QImage _id_texture;
-    const uchar* _cells = nullptr;  // first byte of _id_texture
-    qsizetype _stride = 0;          // bytes per raster row in _id_texture
+    std::shared_ptr<const Rows> _rows;
     QJsonObject _source_info;
     std::vector<QJsonObject> _countries;  // slot 0 empty
     QHash<QString, int> _code_index;

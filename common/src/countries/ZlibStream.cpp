@@ -104,9 +104,9 @@ qint64 ZlibStream::inflate_chunks(const QByteArray& stream, qint64 size, qint64 
             filled = 0;
         }
         if (rc == Z_STREAM_END) {
-            if (done != size) return 0; // ended short of the size
+            // Ended within the size: what it produced, as inflate_into says.
             if (filled > 0 && !sink(out, filled)) return 0;
-            return size;
+            return done;
         }
         if (rc != Z_OK) return 0;
         if (got == 0 && inf.input_exhausted()) return 0;

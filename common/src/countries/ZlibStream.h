@@ -14,11 +14,11 @@ public:
     // is broken, truncated, or would produce more than `size` bytes.
     static qint64 inflate_into(const QByteArray& stream, uchar* out, qint64 size);
 
-    // Inflates a stream of exactly `size` bytes through a buffer of `chunk`
-    // bytes: `sink` gets them in order, every piece but the last exactly
-    // `chunk` long, and may stop by returning false. Returns `size`, or 0 when
-    // the stream is broken, ends early, runs longer or the sink stopped.
-    // Never holds more than one chunk of the output.
+    // Inflates like inflate_into, but through a buffer of `chunk` bytes instead
+    // of the whole output: `sink` gets the bytes in order, every piece but the
+    // last exactly `chunk` long, and may stop by returning false (the result
+    // is then 0). Returns what inflate_into would: the bytes produced when the
+    // stream ends within `size`, else 0.
     static qint64 inflate_chunks(const QByteArray& stream, qint64 size, qint64 chunk,
                                  const std::function<bool(const uchar* bytes, qint64 count)>& sink);
 

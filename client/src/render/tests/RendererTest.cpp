@@ -185,6 +185,38 @@ TEST(Renderer, IndexTextureIsReadWithoutFiltering)
     }
 }
 
+TEST(Renderer, IndexRowsUploadBandByBand)
+{
+    Fixture fx;
+    if (!fx.renderer.is_valid())
+        GTEST_SKIP() << "no OpenGL 3.3 context";
+    // One column, three bands of rows: indices 0x00ff (red) above row 300, 0xff00 (green) from it on.
+    const int height = 300 * 2;
+    ASSERT_GT(height, 2 * Texture::UPLOAD_BAND_ROWS);
+    int calls = 0;
+    auto tex = Texture::from_index_rows(1, height, [&calls](int first, int count, uchar* out) {
+        ++calls;
+        for (int y = first; y < first + count; ++y) {
+            out[(y - first) * 2] = y < 300 ? 0xff : 0x00;
+            out[(y - first) * 2 + 1] = y < 300 ? 0x00 : 0xff;
+        }
+    });
+    ASSERT_TRUE(tex);
+    auto m = Material::unlit(Qt::white);
+    m->set_texture(QStringLiteral("albedo_texture"), tex);
+    m->set_parameter(QStringLiteral("use_texture"), true);
+    fx.scene.root()->add_child(std::make_unique<MeshNode>(PrimitiveMeshes::quad(8, 8), m));
+    const QImage img = fx.shot();
+    const QColor top = at(img, 128, 40), bottom = at(img, 128, 216);
+    EXPECT_NE(top, bottom);
+    for (const QColor& c : {top, bottom}) {
+        EXPECT_EQ(c.blue(), 0);
+        EXPECT_EQ(c.red() + c.green(), 255) << c.name().toStdString();
+    }
+    EXPECT_EQ(calls, (height + Texture::UPLOAD_BAND_ROWS - 1) / Texture::UPLOAD_BAND_ROWS);
+    EXPECT_TRUE(tex->bytes().isEmpty()); // nothing kept in main memory
+}
+
 TEST(Renderer, SettingAParameterRebuildsNoGeometry)
 {
     Fixture fx;

@@ -265,7 +265,8 @@ TEST(CountryMapTest, DocumentedExampleCell) {
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->index_at(52.52, 13.405), 0x0102);
     EXPECT_EQ(map->index_at(52.52, 13.505), 0);
-    const uchar* bytes = map->id_texture().constBits();
+    const QImage grid = map->id_texture();
+    const uchar* bytes = grid.constBits();
     EXPECT_EQ(bytes[2696668], 0x02);  // low byte first
     EXPECT_EQ(bytes[2696669], 0x01);
 }
@@ -364,5 +365,29 @@ TEST(CountryMapTest, TextureAndDownsamplingKeepWholeIndices) {
                 const uchar* t = small.constScanLine(y) + x * 2;
                 EXPECT_TRUE(present.contains(t[0] + 256 * t[1])) << x << "," << y;
             }
+    }
+}
+
+TEST(CountryMapTest, BandsOfRowsMatchTheGridAndOutliveTheMap) {
+    // Blocks of countries as on a real map: a few runs per row.
+    const int w = 640, h = 320;
+    auto cell = [](int x, int y) { return (x / 80 + (y / 40) * 8) % 5 == 0 ? 0 : 1 + (x / 80 + (y / 40) * 8) % 300; };
+    Fixture fx;
+    fx.write_valid(w, h, cell);
+    auto map = CountryMap::load_from(fx.meta_path());
+    ASSERT_NE(map, nullptr);
+    EXPECT_LT(map->memory_bytes(), qint64(w) * h * 2 / 20);  // runs, not the grid
+    const QImage grid = map->id_texture();
+    const auto source = map->row_source();
+    map.reset();
+    // A band across the end of the raster writes only the rows that exist.
+    for (const auto& [first, count] : {std::pair{0, 1}, std::pair{37, 100}, std::pair{300, 40}}) {
+        QByteArray band(w * 2 * count, '\x7f');
+        source(first, count, reinterpret_cast<uchar*>(band.data()));
+        for (int y = first; y < std::min(h, first + count); ++y)
+            ASSERT_EQ(0, memcmp(band.constData() + (y - first) * w * 2, grid.constScanLine(y), size_t(w) * 2)) << y;
+        if (first + count > h) {
+            EXPECT_EQ(band.at((h - first) * w * 2), '\x7f');
+        }
     }
 }
