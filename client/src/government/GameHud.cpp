@@ -121,8 +121,13 @@ GameHud::~GameHud() = default;
 
 void GameHud::_show_delegation(const QStringList& areas)
 {
-    _delegation_line->setText(areas.isEmpty() ? QString()
-                                              : QStringLiteral("Automatik: %1").arg(areas.join(QStringLiteral(", "))));
+    // The country section is narrow: all three areas go by one word.
+    const QString list = areas.size() == DelegationSwitch::AREAS.size() ? QStringLiteral("alle Bereiche")
+                                                                        : areas.join(QStringLiteral(", "));
+    _delegation_line->setText(areas.isEmpty() ? QString() : QStringLiteral("Automatik: %1").arg(list));
+    _delegation_line->setToolTip(QStringLiteral("Die Verwaltung führt: %1. Abschalten im jeweiligen Panel, oder dort "
+                                                "selbst etwas ändern.")
+                                     .arg(areas.join(QStringLiteral(", "))));
     _delegation_line->setVisible(!areas.isEmpty());
 }
 
@@ -176,8 +181,6 @@ void GameHud::_build_top_bar()
     names_column->addWidget(_country_name);
     names_column->addWidget(_player_line);
     _delegation_line = _label(12, UiTheme::GOLD);
-    _delegation_line->setToolTip(QStringLiteral("Diese Bereiche führt die Verwaltung, bis du sie im Panel abschaltest "
-                                                "oder dort selbst etwas änderst."));
     _delegation_line->hide();
     names_column->addWidget(_delegation_line);
     country->addLayout(names_column, 1);

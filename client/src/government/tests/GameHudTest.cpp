@@ -299,3 +299,29 @@ TEST_F(GameHudTest, ThePointerPassesWhereThereAreNoControls)
     hud->set_cursor_hint(QString(), true);
     EXPECT_FALSE(hud->cursor_hint()->isVisible());
 }
+
+// The areas the administration runs, from the own country's detail only.
+TEST_F(GameHudTest, TheCountrySectionNamesTheDelegatedAreas)
+{
+    govern("DEU", {{"gdp_usd", 4e12}});
+    EXPECT_EQ(hud->delegation_text(), QString());
+    const struct {
+        QJsonObject delegation;
+        QString shown;
+    } cases[] = {
+        {{{"budget", true}, {"trade", true}, {"policy", false}}, "Automatik: Haushalt, Handel"},
+        {{{"budget", true}, {"trade", true}, {"policy", true}}, "Automatik: alle Bereiche"},
+        {{{"policy", true}}, "Automatik: Gesetze"},
+        {{{"budget", "ja"}}, ""},
+    };
+    for (const auto& c : cases) {
+        feed("country_economy", {{"code", "DEU"}, {"delegation", c.delegation}});
+        EXPECT_EQ(hud->delegation_text(), c.shown);
+    }
+    feed("country_economy", {{"code", "DEU"}, {"delegation", QJsonObject{{"trade", true}}}});
+    feed("country_economy", {{"code", "FRA"}, {"delegation", QJsonObject{{"budget", true}}}});
+    EXPECT_EQ(hud->delegation_text(), QStringLiteral("Automatik: Handel"));
+    // Another player country starts without a line until its own detail comes.
+    state->set_player_country("FRA");
+    EXPECT_EQ(hud->delegation_text(), QString());
+}
