@@ -329,6 +329,7 @@ void GameScene::_ready()
         _refresh_flags();
         if (!code.isEmpty()) {
             map->focus_home();
+            _panels->reset_tutorial_view();
             _intro_panel->start_once();
         }
     });
@@ -402,7 +403,7 @@ void GameScene::_apply_hud_layout()
             [this](const QString& key) { on_panel_requested(key); });
 
     _intro_panel = make_panel<IntroPanel>(QStringLiteral("IntroPanel"), _ui);
-    _intro_panel->set_check([this](const QString& key) { return _panels->tutorial_check(key); });
+    _intro_panel->check = [this](const QString& key) { return _panels->tutorial_check(key); };
     connect(_intro_panel, &IntroPanel::highlight_requested, this,
             [this](const QString& key) { _game_hud->set_highlight(key); });
 
@@ -442,6 +443,7 @@ void GameScene::_apply_hud_layout()
     for (QWidget* bar : _game_hud->sections())
         free_view->watch(bar, FreeViewInsets::Edge::Top);
     free_view->watch(_game_hud->dock(), FreeViewInsets::Edge::Bottom);
+    free_view->watch(_intro_panel, FreeViewInsets::Edge::Top); // the own country lands below the tutorial
     free_view->watch(_country_panel, FreeViewInsets::Edge::Side);
     for (QWidget* panel : _panels->side_panels())
         free_view->watch(panel, FreeViewInsets::Edge::Side);

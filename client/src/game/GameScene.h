@@ -91,6 +91,7 @@ public:
     CountryPicker* country_picker() const { return _country_picker; }
     IntelPanel* intel_panel() const { return _intel_panel; }
     TradePanel* trade_panel() const { return _trade_panel; }
+    IntroPanel* intro_panel() const { return _intro_panel; }
 
     // The static data; nullptr when its file failed to load.
     const CountryMap* country_map() const { return _country_map.get(); }

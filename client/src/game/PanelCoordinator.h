@@ -107,6 +107,9 @@ public:
 
     // The tutorial's progress question for a step key.
     bool tutorial_check(const QString& key);
+    // A tutorial started again measures the camera step from where the
+    // camera stands then, not from where it stood in the earlier run.
+    void reset_tutorial_view() { _tutorial_view.reset(); }
 
 private:
     void _open_budget_panel();

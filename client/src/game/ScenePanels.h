@@ -17,6 +17,7 @@
 #include "GameHud.h"
 #include "GameMenu.h"
 #include "IntelPanel.h"
+#include "IntroPanel.h"
 #include "LoginPanel.h"
 #include "MilitaryPanel.h"
 #include "Minimap.h"
@@ -27,8 +28,6 @@
 #include "TradePanel.h"
 
 #include <type_traits>
-
-using IntroPanel = PanelStandIn;
 
 template <typename Panel>
 inline constexpr bool is_stand_in = std::is_same_v<Panel, PanelStandIn>;

@@ -8,7 +8,7 @@
 #include "GameSettings.h"
 #include "GameState.h"
 #include "IconView.h"
-#include "IniFile.h"
+#include "IntroPanel.h"
 #include "LoadingOverlay.h"
 #include "LocalServer.h"
 #include "LoginPanel.h"
@@ -842,12 +842,7 @@ void MainMenu::_page_tutorial()
     auto* enable = new QPushButton(QStringLiteral("Tutorial aktivieren und anmelden"));
     UiTheme::primary(enable);
     connect(enable, &QPushButton::clicked, this, [this] {
-        const QString path = AppPaths::user_file(QString::fromLatin1(GameSettings::FILE));
-        IniFile file;
-        if (file.load(path) != IniFile::LoadResult::Unreadable) {
-            file.set_value(QString::fromLatin1(GameSettings::SECTION), QStringLiteral("intro_done"), false);
-            file.save(path);
-        }
+        GameSettings::set_file_flag(QString::fromLatin1(IntroPanel::DONE_KEY), false);
         select(QStringLiteral("multiplayer"));
     });
     _page_box->addWidget(enable);

@@ -217,6 +217,31 @@ bool GameSettings::save_all()
     return true;
 }
 
+bool GameSettings::file_flag(const QString& key)
+{
+    IniFile file;
+    if (file.load(file_path()) == IniFile::LoadResult::Unreadable)
+        return false;
+    return as_bool(file.value(QString::fromLatin1(SECTION), key)).value_or(false);
+}
+
+bool GameSettings::set_file_flag(const QString& key, bool on)
+{
+    IniFile file;
+    const QString path = file_path();
+    if (file.load(path) == IniFile::LoadResult::Unreadable) {
+        qWarning("GameSettings: %s cannot be read; not overwriting it", qPrintable(path));
+        return false;
+    }
+    file.set_value(QString::fromLatin1(SECTION), key, on);
+    QString error;
+    if (!file.save(path, false, &error)) {
+        qWarning("GameSettings: cannot write %s: %s", qPrintable(path), qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
 QVariant GameSettings::value(const QString& key)
 {
     if (values().isEmpty())

@@ -96,6 +96,14 @@ public:
     // "game" and writes it back. A file that exists but cannot be read is
     // left alone rather than replaced. Returns false when nothing was written.
     static bool save_all();
+    // A flag of section "game" that another writer owns ("intro_done"), read
+    // from the file as it is now: true only for true (or 1); false when the
+    // key is missing, has another value, or the file cannot be read.
+    static bool file_flag(const QString& key);
+    // Sets such a flag in the file and writes it back with everything else
+    // kept. A file that exists but cannot be read is left alone. Returns
+    // false when nothing was written.
+    static bool set_file_flag(const QString& key, bool on);
     // Loads first when values() is empty; the entry, else the default, else null.
     static QVariant value(const QString& key);
     // value() converted; the key's default (or `fallback` for keys without

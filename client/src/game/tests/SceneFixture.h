@@ -41,6 +41,8 @@ struct SceneFixture : ::testing::Test {
         driver.set_manual(true);
         AppPaths::set_user_data_dir(user_dir.path());
         GameSettings::values().clear();
+        // A player who has been through the tutorial: its box stays out of the way.
+        GameSettings::set_file_flag(QStringLiteral("intro_done"), true);
         CommandLine::set_global(CommandLine({QStringLiteral("--offline")}));
         bus = std::make_unique<EventBus>();
         net = std::make_unique<Net>(&driver);

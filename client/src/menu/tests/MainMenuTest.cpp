@@ -89,6 +89,27 @@ TEST_F(MainMenuTest, QuitIsAbsentOnMobileDevicesAndCreditsMayBeMissing)
     EXPECT_EQ(MainMenu::credits_text(), QStringLiteral("CREDITS.md fehlt"));
 }
 
+TEST_F(MainMenuTest, TheTutorialPageClearsTheFinishedFlagAndKeepsTheRest)
+{
+    {
+        QFile f(GameSettings::file_path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("; eigene Notiz\n[game]\nintro_done=true\nquality=1\n[singleplayer]\nlast_game=\"Spiel 1\"\n");
+    }
+    open_menu();
+    menu->select(QStringLiteral("tutorial"));
+    QApplication::processEvents(); // the new page's controls show
+    QPushButton* enable = button(QStringLiteral("Tutorial aktivieren und anmelden"));
+    ASSERT_NE(enable, nullptr);
+    enable->click();
+    EXPECT_FALSE(GameSettings::file_flag(QStringLiteral("intro_done")));
+    EXPECT_EQ(menu->current_page(), QStringLiteral("multiplayer"));
+    QFile f(GameSettings::file_path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("; eigene Notiz\n[game]\nintro_done=false\nquality=1\n[singleplayer]\n"
+                                      "last_game=\"Spiel 1\"\n"));
+}
+
 TEST_F(MainMenuTest, AnUnreachableServerEndsTheLoginAfterSixSeconds)
 {
     open_menu();
