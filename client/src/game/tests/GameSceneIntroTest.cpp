@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
@@ -198,18 +197,17 @@ TEST_F(GameSceneIntroTest, ANewPlayerIsGuidedThroughEveryCardByDoingItsTask)
     QTest::mouseRelease(view, Qt::RightButton, {}, middle + QPoint(300, 100));
     ASSERT_NO_FATAL_FAILURE(expect_card(2));
 
-    // 3: research from the dock. The strategic panel's "Erforschen" sends this command.
+    // 3: research from the dock: the first technology the country may start.
     press_dock("research");
+    StrategicPanel* strategic = scene->strategic_panel();
+    ASSERT_TRUE(strategic->isVisible());
     shot("intro_3");
-    const QJsonArray known = state->country_detail().value(QStringLiteral("strategic")).toObject()
-                                 .value(QStringLiteral("known")).toArray();
-    QString tech;
-    for (const char* t : {"automation", "extraction_tech", "radar_network", "drones", "carriers", "ballistic_missiles"})
-        if (tech.isEmpty() && !known.contains(QString::fromLatin1(t)))
-            tech = QString::fromLatin1(t);
-    ASSERT_FALSE(tech.isEmpty()) << QJsonDocument(known).toJson().toStdString();
-    net->send_command(QStringLiteral("set_research"),
-                      QJsonObject{{QStringLiteral("country"), QStringLiteral("DEU")}, {QStringLiteral("tech"), tech}});
+    QPushButton* start = nullptr;
+    for (QPushButton* b : strategic->research_buttons())
+        if (!start && b->isEnabled() && b->text() == QLatin1String("Erforschen"))
+            start = b;
+    ASSERT_NE(start, nullptr);
+    start->click();
     ASSERT_NO_FATAL_FAILURE(expect_card(3));
 
     // 4: the world menu and its resources mode.
