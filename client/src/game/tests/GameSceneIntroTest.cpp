@@ -287,13 +287,14 @@ TEST_F(GameSceneIntroTest, ANewPlayerIsGuidedThroughEveryCardByDoingItsTask)
 
     // 11: the secret service from the dock.
     press_dock("intel");
-    if constexpr (is_stand_in<IntelPanel>)
-        scene->intel_panel()->show(); // the stand-in never opens; the card waits for the panel to be open
+    EXPECT_TRUE(scene->intel_panel()->isVisible());
     shot("intro_11");
     ASSERT_NO_FATAL_FAILURE(expect_card(11));
 
-    // 12: "Fertig" ends it and writes the flag.
+    // 12: "Fertig" ends it and writes the flag; the box lies under the open window, which the player closes.
     EXPECT_EQ(intro()->forward_button()->text(), QStringLiteral("Fertig"));
+    press_dock("world");
+    ASSERT_FALSE(scene->intel_panel()->isVisible());
     press(intro()->forward_button());
     EXPECT_FALSE(intro()->isVisible());
     EXPECT_EQ(scene->game_hud()->highlight(), QString());
