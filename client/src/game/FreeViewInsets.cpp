@@ -50,7 +50,7 @@ QMarginsF FreeViewInsets::covered(const QSize& area, const QList<QRect>& top, co
 
 void FreeViewInsets::update()
 {
-    if (!_area)
+    if (!_area || !_rig)
         return;
     QList<QRect> top, bottom, sides;
     for (const Watched& w : std::as_const(_watched)) {
@@ -60,8 +60,7 @@ void FreeViewInsets::update()
         (w.edge == Edge::Top ? top : w.edge == Edge::Bottom ? bottom : sides).append(rect);
     }
     _insets = covered(_area->size(), top, bottom, sides);
-    if (_rig)
-        _rig->set_free_view_insets(_insets);
+    _rig->set_free_view_insets(_insets);
 }
 
 bool FreeViewInsets::eventFilter(QObject* watched, QEvent* event)

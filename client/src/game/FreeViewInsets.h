@@ -12,7 +12,8 @@
 #include <QRect>
 #include <QSize>
 
-class GlobeCamera;
+#include "GlobeCamera.h"
+
 class QWidget;
 
 class FreeViewInsets : public QObject {
@@ -42,7 +43,8 @@ private:
         QPointer<QWidget> widget;
         Edge edge;
     };
-    GlobeCamera* _rig;
+    // Both may go before this object while the scene is taken down.
+    QPointer<GlobeCamera> _rig;
     QPointer<QWidget> _area;
     QList<Watched> _watched;
     QMarginsF _insets;
