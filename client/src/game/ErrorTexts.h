@@ -10,7 +10,11 @@ public:
     ErrorTexts() = delete;
 
     static const QHash<QString, QString> ERROR_TEXTS;
+    // The server's further refusals: commands that name something gone
+    // (an offer that lapsed, a war already over), bad arguments, limits.
+    // Without them the player would read a bare code.
+    static const QHash<QString, QString> FURTHER_TEXTS;
 
-    // The message of a known code, else "Server lehnte Befehl ab: <code>".
+    // The message of a code of either table, else "Server lehnte Befehl ab: <code>".
     static QString message_for(const QString& code);
 };

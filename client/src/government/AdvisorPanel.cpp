@@ -1,5 +1,6 @@
 #include "AdvisorPanel.h"
 
+#include "DelegationSwitch.h"
 #include "FrameDriver.h"
 #include "Fmt.h"
 #include "GameHud.h"
@@ -121,6 +122,21 @@ QList<AdvisorPanel::Task> AdvisorPanel::tasks_of(const GameState& state)
         return tasks;
     if (at_war(state, code))
         tasks.append({QStringLiteral("Dein Land steht im Krieg – Truppen prüfen"), QStringLiteral("military")});
+    // Delegated areas are named so that the player does not wonder who
+    // changes the figures there; "Öffnen" leads to the first of them.
+    if (const QJsonObject& detail = state.country_detail();
+        json::str(detail, QLatin1StringView("code")) == code) {
+        static const QHash<QString, QString> PANEL_OF{{QStringLiteral("budget"), QStringLiteral("budget")},
+                                                      {QStringLiteral("trade"), QStringLiteral("trade")},
+                                                      {QStringLiteral("policy"), QStringLiteral("government")}};
+        for (const QString& area : DelegationSwitch::AREAS)
+            if (DelegationSwitch::delegated_in(detail, area)) {
+                tasks.append({QStringLiteral("Die Verwaltung führt: %1")
+                                  .arg(DelegationSwitch::delegated_names(detail).join(QStringLiteral(", "))),
+                              PANEL_OF.value(area)});
+                break;
+            }
+    }
     if (!state.offers().isEmpty())
         tasks.append({QStringLiteral("%1 Angebot(e) warten auf Antwort").arg(state.offers().size()), QString()});
     if (state.politics().value(code, QStringLiteral("stability"), 100.0) < 45.0)

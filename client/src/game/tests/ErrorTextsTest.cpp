@@ -1,3 +1,4 @@
+#include "../../government/tests/GovernmentFixture.h"
 #include "ConnectionLine.h"
 #include "ErrorTexts.h"
 #include "Net.h"
@@ -65,6 +66,45 @@ TEST(ConnectionLine, TextsPerState)
     EXPECT_EQ(ConnectionLine::toast_text(Net::ONLINE, url), QString());
     EXPECT_EQ(ConnectionLine::toast_text(Net::CONNECTING, url),
               QStringLiteral("Verbinde mit dem Server ws://127.0.0.1:8790/ws …"));
+}
+
+// Commands the real server refuses because what they name is gone or not
+// allowed: each refusal reaches the player in German, never as a bare code.
+struct RefusalTexts : GovernmentFixture {};
+
+TEST_F(RefusalTexts, TheServersRefusalsReadInGerman)
+{
+    if (!server_built())
+        GTEST_SKIP() << "veltriond not built";
+    ASSERT_TRUE(start_world(QStringLiteral("DEU")));
+    const QString deu = QStringLiteral("DEU");
+    struct Row {
+        const char* type;
+        QJsonObject args;
+        const char* code;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"respond_offer", {{"id", 987654}, {"accept", true}}, "unknown_offer", "Dieses Angebot gilt nicht mehr."},
+        {"cancel_treaty", {{"country", deu}, {"treaty_id", 987654}}, "unknown_treaty", "Diesen Vertrag gibt es nicht mehr."},
+        {"supply_cancel", {{"id", 987654}}, "unknown_deal", "Dieser Liefervertrag ist bereits beendet."},
+        {"leave_org", {{"country", deu}, {"org", "OPEC"}}, "not_member", "Dein Land ist kein Mitglied dieser Organisation."},
+        {"disband_unit", {{"unit_id", 987654}}, "unknown_unit", "Diese Einheit gibt es nicht mehr."},
+        {"spy_start", {{"country", deu}, {"target", "XXX"}}, "unknown_country", "Dieses Land gibt es nicht (mehr)."},
+        {"spy_start", {{"country", deu}, {"target", deu}}, "bad_args", "Ungültige Angaben – der Befehl wurde nicht ausgeführt."},
+        {"fly_to_the_moon", {}, "unknown_command",
+         "Der Server kennt diesen Befehl nicht – passen Client und Server zusammen?"},
+    };
+    QSignalSpy acks(net.get(), &Net::command_acknowledged);
+    for (const Row& r : rows) {
+        const qint64 seq = net->send_command(QString::fromLatin1(r.type), r.args);
+        const auto [ok, code] = answer_of(acks, seq);
+        EXPECT_FALSE(ok) << r.type;
+        EXPECT_EQ(code, QString::fromLatin1(r.code)) << r.type;
+        EXPECT_EQ(ErrorTexts::message_for(code), QString::fromUtf8(r.text)) << r.type;
+    }
+    for (auto it = ErrorTexts::FURTHER_TEXTS.cbegin(); it != ErrorTexts::FURTHER_TEXTS.cend(); ++it)
+        EXPECT_FALSE(ErrorTexts::ERROR_TEXTS.contains(it.key())) << it.key().toStdString();
 }
 
 } // namespace

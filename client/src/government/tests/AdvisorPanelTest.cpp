@@ -191,3 +191,27 @@ TEST_F(AdvisorPanelTest, MalformedRecordsGiveDefaults)
     panel->refresh();
     EXPECT_EQ(panel->shown_tasks().size(), 4);
 }
+
+TEST_F(AdvisorPanelTest, NamesTheAreasTheAdministrationGoverns)
+{
+    settle_everything();
+    ASSERT_TRUE(all_tasks().isEmpty());
+    const auto detail = [&](const QJsonObject& delegation, const QString& code = QStringLiteral("DEU")) {
+        feed("country_economy", {{"code", code}, {"strategic", QJsonObject{{"project", "lasers"}}}, {"delegation", delegation}});
+    };
+    detail({{"budget", false}, {"trade", true}, {"policy", true}});
+    const QList<AdvisorPanel::Task> expected{{"Die Verwaltung führt: Handel, Gesetze", "trade"}};
+    EXPECT_EQ(AdvisorPanel::tasks_of(*state), expected);
+    // After the war, before everything else.
+    feed("war", {{"wars", QJsonArray{QJsonObject{{"attackers", QJsonArray{"DEU"}}, {"defenders", QJsonArray{"FRA"}}}}}});
+    ASSERT_EQ(all_tasks().size(), 2);
+    EXPECT_EQ(all_tasks().at(1), QStringLiteral("Die Verwaltung führt: Handel, Gesetze"));
+    feed("war", {{"wars", QJsonArray{}}});
+    // Taken back, or the detail of another country, or a value that is not a flag: nothing to say.
+    for (const QJsonObject& d : {QJsonObject{{"policy", false}}, QJsonObject{{"budget", "yes"}}}) {
+        detail(d);
+        EXPECT_TRUE(all_tasks().isEmpty());
+    }
+    detail({{"budget", true}}, QStringLiteral("FRA"));
+    EXPECT_TRUE(all_tasks().isEmpty());
+}
