@@ -112,6 +112,7 @@ void IntroPanel::start_once()
     show();
     // Under any open window: the box must never cover a window's header.
     lower();
+    _watch_neighbours();
     _place();
 }
 
@@ -182,17 +183,59 @@ void IntroPanel::_poll(double frame_time_s)
 void IntroPanel::_place()
 {
     QWidget* parent = parentWidget();
-    if (!parent)
+    if (!parent || _placing)
         return;
+    _placing = true;
     const int w = std::clamp(parent->width() - 2 * SIDE, MIN_WIDTH, MAX_WIDTH);
     layout()->activate();
-    resize(w, hasHeightForWidth() ? heightForWidth(w) : sizeHint().height());
-    move((parent->width() - w) / 2, TOP);
+    const int h = hasHeightForWidth() ? heightForWidth(w) : sizeHint().height();
+    QRect box((parent->width() - w) / 2, TOP, w, h);
+    // A window open beside the middle would hide the buttons: the box steps
+    // aside to the free half (the country card hides while a window is open).
+    for (QObject* child : parent->children()) {
+        auto* other = qobject_cast<QWidget*>(child);
+        if (!other || other == this || !other->isVisible() || !other->geometry().intersects(box))
+            continue;
+        const QRect g = other->geometry();
+        if (g.center().x() >= box.center().x())
+            box.moveRight(std::min(box.right(), g.left() - GAP));
+        else
+            box.moveLeft(std::max(box.left(), g.right() + GAP));
+    }
+    box.moveLeft(std::clamp(box.left(), GAP, std::max(GAP, parent->width() - w - GAP)));
+    setGeometry(box);
+    _placing = false;
+}
+
+void IntroPanel::_watch_neighbours()
+{
+    QWidget* parent = parentWidget();
+    if (!parent)
+        return;
+    for (QObject* child : parent->children())
+        if (child != this && child->isWidgetType())
+            child->installEventFilter(this); // installing twice keeps one filter
 }
 
 bool IntroPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        _place();
+    QWidget* parent = parentWidget();
+    if (watched == parent) {
+        if (event->type() == QEvent::Resize)
+            _place();
+        else if (event->type() == QEvent::ChildAdded && _running)
+            _watch_neighbours();
+    } else if (_running && watched->parent() == parent) {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+            _place();
+            break;
+        default:
+            break;
+        }
+    }
     return QFrame::eventFilter(watched, event);
 }

@@ -39,6 +39,8 @@ public:
     static constexpr int MAX_WIDTH = 600;
     // Room left free at either side for the country card and the event feed.
     static constexpr int SIDE = 424;
+    // Distance kept from a window beside the box and from the scene's edges.
+    static constexpr int GAP = 8;
 
     explicit IntroPanel(const QString& name, QWidget* parent = nullptr);
     ~IntroPanel() override;
@@ -76,9 +78,12 @@ private:
     void _show_step();
     void _poll(double frame_time_s);
     void _place();
+    // Follows the other panels of the scene, to step aside from an open window.
+    void _watch_neighbours();
 
     int _step = 0;
     bool _running = false;
+    bool _placing = false;
     double _poll_timer = 0.0;
     QLabel* _title = nullptr;
     QProgressBar* _progress = nullptr;

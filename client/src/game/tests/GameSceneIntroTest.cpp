@@ -291,10 +291,9 @@ TEST_F(GameSceneIntroTest, ANewPlayerIsGuidedThroughEveryCardByDoingItsTask)
     shot("intro_11");
     ASSERT_NO_FATAL_FAILURE(expect_card(11));
 
-    // 12: "Fertig" ends it and writes the flag; the box lies under the open window, which the player closes.
+    // 12: "Fertig" ends it and writes the flag; the box has stepped aside from the open window.
     EXPECT_EQ(intro()->forward_button()->text(), QStringLiteral("Fertig"));
-    press_dock("world");
-    ASSERT_FALSE(scene->intel_panel()->isVisible());
+    EXPECT_FALSE(intro()->geometry().intersects(scene->intel_panel()->geometry()));
     press(intro()->forward_button());
     EXPECT_FALSE(intro()->isVisible());
     EXPECT_EQ(scene->game_hud()->highlight(), QString());

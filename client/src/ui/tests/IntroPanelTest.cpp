@@ -250,3 +250,37 @@ TEST_F(IntroPanelTest, TheBoxSitsCentredUnderTheHudAndFollowsTheScene)
     EXPECT_EQ(intro->width(), IntroPanel::MAX_WIDTH);
     EXPECT_EQ(intro->x(), (1920 - IntroPanel::MAX_WIDTH) / 2);
 }
+
+TEST_F(IntroPanelTest, TheBoxStepsAsideFromAnOpenWindowAndComesBack)
+{
+    intro->start_once();
+    const QRect centred = intro->geometry();
+    QWidget window(&scene);
+    struct Case {
+        const char* name;
+        QRect window;
+        bool left_of_it;
+    };
+    const Case cases[] = {
+        {"on the right", QRect(795, 88, 465, 510), true},
+        {"on the left", QRect(8, 100, 600, 500), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.setGeometry(c.window);
+        window.show();
+        EXPECT_FALSE(intro->geometry().intersects(window.geometry()));
+        EXPECT_EQ(intro->y(), IntroPanel::TOP);
+        if (c.left_of_it)
+            EXPECT_EQ(intro->geometry().right(), c.window.left() - IntroPanel::GAP);
+        else
+            EXPECT_EQ(intro->x(), c.window.right() + IntroPanel::GAP);
+        window.hide();
+        EXPECT_EQ(intro->geometry(), centred);
+    }
+    // A window on the right of a narrow scene: the box keeps inside it.
+    scene.resize(900, 600);
+    window.setGeometry(QRect(300, 88, 590, 400));
+    window.show();
+    EXPECT_EQ(intro->x(), IntroPanel::GAP);
+}
