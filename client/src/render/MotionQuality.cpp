@@ -10,8 +10,10 @@ void MotionQuality::frame_measured(double scale, double ms)
     // Shading time grows with the pixel count, the square of the scale.
     const double wanted = std::clamp(scale * std::sqrt(BUDGET_MS / ms), MIN_SCALE, 1.0);
     // Half way there each frame, so that one slow frame does not throw the picture about.
+    // Rounded to whole steps, but at least one step while the aim is a step or more away.
     const double next = _scale + 0.5 * (wanted - _scale);
-    const double stepped = std::clamp(std::round(next / SCALE_STEP) * SCALE_STEP, MIN_SCALE, 1.0);
-    if (std::abs(stepped - _scale) > SCALE_STEP * 0.5)
-        _scale = stepped;
+    double stepped = std::round(next / SCALE_STEP) * SCALE_STEP;
+    if (std::abs(stepped - _scale) < SCALE_STEP * 0.5 && std::abs(wanted - _scale) >= SCALE_STEP * 0.999)
+        stepped = _scale + (wanted > _scale ? SCALE_STEP : -SCALE_STEP);
+    _scale = std::clamp(stepped, MIN_SCALE, 1.0);
 }

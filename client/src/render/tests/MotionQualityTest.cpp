@@ -30,12 +30,13 @@ TEST(MotionQuality, MeasuredTimesLeadTheScaleToTheBudgetWithinItsBounds)
         const char* name;
         double frame_ms_at_full; // what a full-size moving frame would take
         double expected;         // where the scale settles
+        double within;
     };
     // Time grows with the pixel count: at scale s a frame takes full × s².
     const Case cases[] = {
-        {"far too slow stops at the floor", 40.0 * MotionQuality::BUDGET_MS, MotionQuality::MIN_SCALE},
-        {"twice the budget", 2.0 * MotionQuality::BUDGET_MS, 0.70},
-        {"cheap frames go back to full size", 0.2 * MotionQuality::BUDGET_MS, 1.0},
+        {"far too slow reaches the floor", 40.0 * MotionQuality::BUDGET_MS, MotionQuality::MIN_SCALE, 1e-9},
+        {"twice the budget", 2.0 * MotionQuality::BUDGET_MS, 0.70, MotionQuality::SCALE_STEP},
+        {"cheap frames go back to full size", 0.2 * MotionQuality::BUDGET_MS, 1.0, 1e-9},
     };
     for (const Case& c : cases) {
         MotionQuality q;
@@ -48,7 +49,7 @@ TEST(MotionQuality, MeasuredTimesLeadTheScaleToTheBudgetWithinItsBounds)
             ASSERT_LE(q.scale(), 1.0) << c.name;
             ASSERT_TRUE(on_step(q.scale())) << c.name << " " << q.scale();
         }
-        EXPECT_NEAR(q.scale(), c.expected, MotionQuality::SCALE_STEP + 1e-9) << c.name;
+        EXPECT_NEAR(q.scale(), c.expected, c.within + 1e-9) << c.name;
     }
 }
 
