@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 BuildPanel::BuildPanel(const QString& name, QWidget* parent)
-    : QWidget(parent)
+    : SideWindow(parent)
     , _state(GameState::instance())
     , _names([](const QString& code) { return code; })
 {
@@ -53,25 +53,11 @@ BuildPanel::BuildPanel(const QString& name, QWidget* parent)
 
 BuildPanel::~BuildPanel() = default;
 
-void BuildPanel::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    emit visibility_changed();
-}
-
-void BuildPanel::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    emit visibility_changed();
-}
-
 void BuildPanel::open(const QString& code)
 {
     _country = code;
     _title->setText(QStringLiteral("Bauen – %1").arg(_names(code)));
-    DefenceRows::place_side_window(this);
-    show();
-    raise();
+    present();
     _rebuild();
 }
 

@@ -5,8 +5,9 @@
 // its ghost under the pointer and a click on the globe places it (the spot
 // check and the "build" command are the scene's); the panel sends nothing.
 
+#include "SideWindow.h"
+
 #include <QString>
-#include <QWidget>
 #include <functional>
 
 class GameState;
@@ -15,7 +16,7 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
-class BuildPanel : public QWidget {
+class BuildPanel : public SideWindow {
     Q_OBJECT
 public:
     using NameLookup = std::function<QString(const QString& code)>;
@@ -41,11 +42,6 @@ public:
 
 Q_SIGNALS:
     void placing_changed(bool active);
-    void visibility_changed();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     void _rebuild();

@@ -4,8 +4,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLayoutItem>
 #include <QPushButton>
+#include <QRect>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -95,6 +97,16 @@ void DefenceRows::place_side_window(QWidget* panel)
     if (!parent)
         return;
     constexpr int TOP = 86, MARGIN = 16, WIDTH = 470;
-    const int height = std::max(360, std::min(860, parent->height() - TOP - 120));
-    panel->setGeometry(parent->width() - WIDTH - MARGIN, TOP, WIDTH, height);
+    const int left = parent->width() - WIDTH - MARGIN;
+    // The minimap shares the right edge: the window ends above it.
+    int bottom = parent->height() - 120;
+    const auto* minimap = parent->findChild<QWidget*>(QStringLiteral("Minimap"), Qt::FindDirectChildrenOnly);
+    if (minimap && minimap->isVisibleTo(parent) && minimap->geometry().right() >= left)
+        bottom = std::min(bottom, minimap->y() - MARGIN);
+    // Never shorter than the content needs: squeezed lists and wrapped texts would run into each other.
+    int needed = panel->minimumSizeHint().height();
+    if (QLayout* layout = panel->layout(); layout && layout->hasHeightForWidth())
+        needed = std::max(needed, layout->totalHeightForWidth(WIDTH));
+    const int height = std::max({360, needed, std::min(860, bottom - TOP)});
+    panel->setGeometry(left, TOP, WIDTH, height);
 }

@@ -28,7 +28,8 @@ public:
     static void add_row(QVBoxLayout* list, QWidget* left, QWidget* button);
     // A flat button over the row's width with its (wrapping) text left-aligned.
     static QPushButton* row_button(const QString& text);
-    // Puts a side window at the right edge of its parent, below the HUD's top bar.
+    // Puts a side window at the right edge of its parent, below the HUD's top
+    // bar and above the minimap.
     static void place_side_window(QWidget* panel);
     // The text of a row_button.
     static QString row_text(const QPushButton* button);

@@ -58,7 +58,7 @@ QString MilitaryPanel::base_kind(const QString& domain)
 }
 
 MilitaryPanel::MilitaryPanel(const QString& name, QWidget* parent)
-    : QWidget(parent)
+    : SideWindow(parent)
     , _state(GameState::instance())
     , _net(Net::instance())
     , _names([](const QString& code) { return code; })
@@ -116,25 +116,11 @@ MilitaryPanel::MilitaryPanel(const QString& name, QWidget* parent)
 
 MilitaryPanel::~MilitaryPanel() = default;
 
-void MilitaryPanel::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    emit visibility_changed();
-}
-
-void MilitaryPanel::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    emit visibility_changed();
-}
-
 void MilitaryPanel::open(const QString& code)
 {
     _country = code;
     _title->setText(QStringLiteral("Militär – %1").arg(_names(code)));
-    DefenceRows::place_side_window(this);
-    show();
-    raise();
+    present();
     _refresh();
 }
 

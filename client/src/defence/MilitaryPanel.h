@@ -11,8 +11,9 @@
 
 #include <QJsonObject>
 #include <QList>
+#include "SideWindow.h"
+
 #include <QString>
-#include <QWidget>
 #include <array>
 #include <functional>
 
@@ -24,7 +25,7 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
-class MilitaryPanel : public QWidget {
+class MilitaryPanel : public SideWindow {
     Q_OBJECT
 public:
     using NameLookup = std::function<QString(const QString& code)>;
@@ -58,11 +59,6 @@ public:
 
 Q_SIGNALS:
     void unit_selected(qint64 unit_id);
-    void visibility_changed();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     void _refresh();

@@ -97,7 +97,7 @@ QString StrategicPanel::type_name(const QString& type)
 }
 
 StrategicPanel::StrategicPanel(const QString& name, QWidget* parent)
-    : QWidget(parent)
+    : SideWindow(parent)
     , _state(GameState::instance())
     , _net(Net::instance())
     , _names([](const QString& code) { return code; })
@@ -144,18 +144,6 @@ StrategicPanel::StrategicPanel(const QString& name, QWidget* parent)
 
 StrategicPanel::~StrategicPanel() = default;
 
-void StrategicPanel::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    emit visibility_changed();
-}
-
-void StrategicPanel::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    emit visibility_changed();
-}
-
 void StrategicPanel::open(const QString& code)
 {
     // A site chosen for another country cannot fire for this one.
@@ -163,9 +151,7 @@ void StrategicPanel::open(const QString& code)
         cancel_aim();
     _country = code;
     _title->setText(QStringLiteral("Strategie – %1").arg(_names(code)));
-    DefenceRows::place_side_window(this);
-    show();
-    raise();
+    present();
     _rebuild();
 }
 

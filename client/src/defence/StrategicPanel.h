@@ -15,9 +15,10 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include "SideWindow.h"
+
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 #include <array>
 #include <functional>
 
@@ -29,7 +30,7 @@ class QPushButton;
 class QTabWidget;
 class QVBoxLayout;
 
-class StrategicPanel : public QWidget {
+class StrategicPanel : public SideWindow {
     Q_OBJECT
 public:
     using NameLookup = std::function<QString(const QString& code)>;
@@ -78,11 +79,6 @@ public:
 
 Q_SIGNALS:
     void aiming_changed(bool active);
-    void visibility_changed();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     // What the tabs show, read once per rebuild; defaults until the shown

@@ -164,6 +164,7 @@ void GameScene::_build_nodes()
     _country_panel = make_panel<CountryPanel>(QStringLiteral("CountryPanel"), _ui);
     _country_search = make_panel<CountrySearch>(QStringLiteral("CountrySearch"), _ui);
     _minimap = make_panel<Minimap>(QStringLiteral("Minimap"), _ui);
+    _minimap->keep_clear_of(_game_hud->dock());
     _budget_panel = make_panel<BudgetPanel>(QStringLiteral("BudgetPanel"), _ui);
     _event_feed = make_panel<EventFeed>(QStringLiteral("EventFeed"), _ui);
     _diplomacy_panel = make_panel<DiplomacyPanel>(QStringLiteral("DiplomacyPanel"), _ui);

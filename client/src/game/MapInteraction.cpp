@@ -18,6 +18,7 @@
 #include "Net.h"
 #include "ProvinceData.h"
 #include "SceneKeys.h"
+#include "StrategicPanel.h"
 #include "UnitOrders.h"
 
 #include <QGuiApplication>
@@ -361,6 +362,11 @@ void MapInteraction::_on_escape()
 {
     if (_scene.build_panel()->is_placing()) {
         _scene.build_panel()->cancel();
+        return;
+    }
+    // Aiming is a mode like placing: Escape ends it rather than opening the menu.
+    if (_scene.strategic_panel()->is_aiming()) {
+        _scene.strategic_panel()->cancel_aim();
         return;
     }
     if (_scene.game_menu()->isVisible()) {

@@ -249,15 +249,37 @@ void Minimap::_paint_map(QWidget* area)
     p.drawLine(c + QPointF(0, 4), c + QPointF(0, 11));
 }
 
+void Minimap::keep_clear_of(QWidget* other)
+{
+    if (_keep_clear)
+        _keep_clear->removeEventFilter(this);
+    _keep_clear = other;
+    if (other)
+        other->installEventFilter(this);
+    _anchor();
+}
+
 void Minimap::_anchor()
 {
-    if (QWidget* parent = parentWidget())
-        move(parent->width() - width() - MARGIN, parent->height() - height() - MARGIN);
+    QWidget* parent = parentWidget();
+    if (!parent)
+        return;
+    QRect at(QPoint(parent->width() - width() - MARGIN, parent->height() - height() - MARGIN), size());
+    if (_keep_clear && _keep_clear->isVisible()) {
+        const QRect other(parent->mapFromGlobal(_keep_clear->mapToGlobal(QPoint(0, 0))), _keep_clear->size());
+        if (at.intersects(other))
+            at.moveBottom(other.top() - MARGIN - 1);
+    }
+    move(at.topLeft());
 }
 
 bool Minimap::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
+    const QEvent::Type type = event->type();
+    if (watched == parentWidget() && type == QEvent::Resize)
+        _anchor();
+    else if (watched == _keep_clear
+             && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide))
         _anchor();
     return QWidget::eventFilter(watched, event);
 }

@@ -12,6 +12,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QPointer>
 #include <QSize>
 #include <QWidget>
 #include <memory>
@@ -39,6 +40,9 @@ public:
     void set_selected_country(int index);
     void set_hovered_country(int index);
     void set_view_center(double lat_deg, double lon_deg);
+    // A widget of the same window that the minimap must not cover (the HUD's
+    // dock): when the corner would overlap it, the minimap stands above it.
+    void keep_clear_of(QWidget* other);
 
     bool has_country_map() const { return _has_map; }
     int selected_country() const { return _selected; }
@@ -73,6 +77,7 @@ private:
     void _paint_map(QWidget* area);
 
     MapArea* _map = nullptr;
+    QPointer<QWidget> _keep_clear;
     QList<QWidget*> _swatches;
     std::unique_ptr<MinimapRenderer> _renderer;
     QImage _palette;

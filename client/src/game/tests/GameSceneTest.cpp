@@ -485,9 +485,9 @@ TEST_F(GameSceneTest, TheMinimapFollowsTheModeAndAClickOnItTurnsTheCamera)
     open_scene();
     Minimap* minimap = scene->minimap();
     ASSERT_TRUE(minimap->isVisible());
-    // Bottom right, above the view, and it takes the click instead of the globe.
-    EXPECT_EQ(minimap->geometry().bottomRight() + QPoint(1, 1),
-              QPoint(1280 - Minimap::MARGIN, 720 - Minimap::MARGIN));
+    // At the right edge, at this width just above the dock, and it takes the click instead of the globe.
+    EXPECT_EQ(minimap->geometry().right() + 1, 1280 - Minimap::MARGIN);
+    EXPECT_EQ(minimap->geometry().bottom() + 1, scene->game_hud()->dock()->y() - Minimap::MARGIN);
     QWidget* area = minimap->map_widget();
     area->grab();
     const QImage political = minimap->map_image();

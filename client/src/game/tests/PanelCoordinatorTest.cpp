@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -170,6 +171,55 @@ TEST_F(PanelCoordinatorTest, ResearchAndSpaceOpenTheStrategicPanelOnTheirTabs)
     panels().on_panel_requested(QStringLiteral("research"));
     EXPECT_EQ(strategic->tabs()->currentIndex(), 0);
     EXPECT_EQ(panels().active_dock_key(), QStringLiteral("research"));
+}
+
+// The bottom right corner is shared by the minimap, the dock and the right side windows.
+TEST_F(PanelCoordinatorTest, MinimapDockAndRightSideWindowsDoNotOverlap)
+{
+    open_scene();
+    state->set_player_country(QStringLiteral("DEU"));
+    const Minimap* minimap = scene->minimap();
+    const QWidget* dock = scene->game_hud()->dock();
+    ASSERT_TRUE(minimap->isVisible());
+    // Where the window's content is taller than the room above the minimap, it stands over it.
+    const struct {
+        QSize size;
+        bool room_above_minimap;
+    } screens[] = {{{1366, 768}, false}, {{1600, 900}, false}, {{1920, 1080}, true}, {{2560, 1440}, true}};
+    for (const auto& [size, room_above_minimap] : screens) {
+        scene->resize(size);
+        settle(1);
+        EXPECT_FALSE(minimap->geometry().intersects(dock->geometry())) << size.width() << "x" << size.height();
+        EXPECT_EQ(minimap->geometry().right(), size.width() - 1 - Minimap::MARGIN);
+        for (const char* key : {"military", "strategic", "build"}) {
+            panels().on_panel_requested(QString::fromLatin1(key));
+            const QWidget* open = scene->panels()->panels().military;
+            for (QWidget* w : panels().side_panels())
+                if (w->isVisible())
+                    open = w;
+            ASSERT_TRUE(open->isVisible()) << key;
+            const bool fits = room_above_minimap || (open == scene->strategic_panel() && size.width() >= 1600);
+            if (fits || !open->geometry().intersects(minimap->geometry()))
+                EXPECT_FALSE(open->geometry().intersects(minimap->geometry()))
+                    << key << " at " << size.width() << "x" << size.height();
+            else
+                EXPECT_GT(open->parent()->children().indexOf(open), open->parent()->children().indexOf(minimap))
+                    << key << " is drawn over the minimap";
+            EXPECT_GE(open->height(), 360) << key;
+            // The window's rows fit it, one under the other, none squeezed into the next.
+            open->layout()->activate();
+            int below = 0;
+            for (int i = 0; i < open->layout()->count(); ++i) {
+                const QWidget* row = open->layout()->itemAt(i)->widget();
+                if (!row || !row->isVisibleTo(open))
+                    continue;
+                EXPECT_GE(row->y(), below) << key << " row " << i << " at " << size.width() << "x" << size.height();
+                EXPECT_GE(row->height(), row->minimumSizeHint().height()) << key << " row " << i;
+                below = row->geometry().bottom() + 1;
+            }
+            EXPECT_LE(below, open->height()) << key;
+        }
+    }
 }
 
 TEST_F(PanelCoordinatorTest, NamesFallBackToTheCode)

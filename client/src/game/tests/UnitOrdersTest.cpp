@@ -328,6 +328,15 @@ TEST_F(UnitOrdersTest, WhileAimingARightClickOnLandPicksTheTarget)
     EXPECT_TRUE(panel->launch_button()->isEnabled());
     EXPECT_FALSE(scene->last_status().startsWith(QStringLiteral("Marschbefehl")));
 
+    // Escape ends aiming before anything else it does: the unit stays selected, no game menu opens.
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(panel->is_aiming());
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(scene->game_menu()->isVisible());
+    EXPECT_EQ(scene->selected_unit(), 1);
+    panel->site_buttons()[0]->click();
+    ASSERT_TRUE(panel->is_aiming());
+
     // The window's close button ends aiming; right clicks are orders again.
     QPushButton* close = nullptr;
     for (QPushButton* b : panel->findChildren<QPushButton*>())

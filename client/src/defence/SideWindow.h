@@ -1,0 +1,22 @@
+#pragma once
+// The frame of a defence side window: it stands at the right edge of the
+// game screen, below the HUD's top bar and above the minimap, and says when
+// it is shown or hidden so that the scene keeps at most one side window open
+// and the dock's active entry current.
+
+#include <QWidget>
+
+class SideWindow : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+Q_SIGNALS:
+    void visibility_changed();
+
+protected:
+    // Places the window in its parent, shows it and brings it to the front.
+    void present();
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+};
