@@ -364,6 +364,10 @@ void SpaceLayer::_redraw_rings()
             prev = q;
         }
     }
+    // The own colour, also that of the red-green-safe scheme while it is chosen.
+    QColor own = UnitLayer::relation_color(0);
+    own.setAlphaF(float(RING_ALPHA));
+    _rings->material()->set_parameter(QStringLiteral("albedo_color"), own);
     _ring_mesh->set_points(points);
     _rings->set_visible(!points.empty());
 }
