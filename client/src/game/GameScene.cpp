@@ -392,6 +392,7 @@ void GameScene::_apply_hud_layout()
             .toDouble(0.0);
     };
     _alliance_panel = make_panel<AlliancePanel>(QStringLiteral("AlliancePanel"), _ui);
+    _alliance_panel->keep_between(_event_feed, _minimap);
 
     _intel_panel = make_panel<IntelPanel>(QStringLiteral("IntelPanel"), _ui);
     _intel_panel->set_name_lookup(names);
@@ -400,6 +401,7 @@ void GameScene::_apply_hud_layout()
     connect(_intel_panel, &IntelPanel::visibility_changed, this, [this] { _panels->on_side_panel_visibility(_intel_panel); });
 
     _advisor_panel = make_panel<AdvisorPanel>(QStringLiteral("AdvisorPanel"), _ui);
+    _advisor_panel->keep_below(_country_panel);
     connect(_advisor_panel, &AdvisorPanel::action_requested, this,
             [this](const QString& key) { on_panel_requested(key); });
 

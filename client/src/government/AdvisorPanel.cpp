@@ -185,9 +185,29 @@ void AdvisorPanel::refresh()
     setVisible(!tasks.isEmpty());
     if (tasks.size() > MAX_ROWS)
         tasks.resize(MAX_ROWS);
-    if (tasks == _shown)
+    if (tasks == _wanted)
         return;
+    _wanted = tasks;
     _rebuild(tasks);
+}
+
+void AdvisorPanel::keep_below(QWidget* card)
+{
+    if (_upper_card)
+        _upper_card->removeEventFilter(this);
+    _upper_card = card;
+    if (card)
+        card->installEventFilter(this);
+    _refit();
+}
+
+void AdvisorPanel::_refit()
+{
+    // Rows trimmed before may fit again; otherwise only the height and place may change.
+    if (_shown.size() < _wanted.size())
+        _rebuild(_wanted);
+    else
+        _fit();
 }
 
 void AdvisorPanel::_rebuild(const QList<Task>& tasks)
@@ -228,7 +248,31 @@ void AdvisorPanel::_rebuild(const QList<Task>& tasks)
 void AdvisorPanel::_fit()
 {
     resize(width(), PanelLook::height_for_width(this));
+    // Fewer rows rather than a card over the country card's foot.
+    if (_shown.size() > 1 && _covers_upper_card()) {
+        _rebuild(_shown.mid(0, _shown.size() - 1));
+        return;
+    }
     _place();
+}
+
+int AdvisorPanel::_bottom() const
+{
+    const QWidget* parent = parentWidget();
+    int bottom = parent->height() - MARGIN;
+    const QRect dock = GameHud::dock_rect(parent->size());
+    if (dock.left() < MARGIN + width() + MARGIN)
+        bottom = dock.top() - MARGIN;
+    return bottom;
+}
+
+bool AdvisorPanel::_covers_upper_card() const
+{
+    if (!parentWidget() || !_upper_card || !_upper_card->isVisible())
+        return false;
+    const QRect card = _upper_card->geometry();
+    const int top = _bottom() - height();
+    return card.left() < MARGIN + width() && top < card.bottom() + MARGIN;
 }
 
 void AdvisorPanel::_place()
@@ -236,13 +280,8 @@ void AdvisorPanel::_place()
     QWidget* parent = parentWidget();
     if (!parent)
         return;
-    // Anchored at the bottom left: more rows grow the card upward. A window
-    // too narrow for the card beside the dock puts it above the dock.
-    int bottom = parent->height() - MARGIN;
-    const QRect dock = GameHud::dock_rect(parent->size());
-    if (dock.left() < MARGIN + width() + MARGIN)
-        bottom = dock.top() - MARGIN;
-    move(MARGIN, bottom - height());
+    // Anchored at the bottom left: more rows grow the card upward.
+    move(MARGIN, _bottom() - height());
 }
 
 bool AdvisorPanel::event(QEvent* event)
@@ -256,7 +295,12 @@ bool AdvisorPanel::event(QEvent* event)
 bool AdvisorPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
-        _place();
+        _refit();
+    else if (watched == _upper_card) {
+        const QEvent::Type t = event->type();
+        if (t == QEvent::Show || t == QEvent::Hide || t == QEvent::Resize || t == QEvent::Move)
+            _refit();
+    }
     return QFrame::eventFilter(watched, event);
 }
 

@@ -7,6 +7,7 @@
 
 #include <QFrame>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +42,10 @@ public:
     void set_suppressed(bool value);
 
     void refresh();
+    // A card above this one (the country card) that the advisor must not
+    // cover: while it shows, the advisor keeps only the tasks that fit
+    // beneath it (at least one).
+    void keep_below(QWidget* card);
     // The frame's time; every REFRESH_S the card refreshes.
     void advance(double frame_time_s);
 
@@ -61,10 +66,19 @@ private:
     // As tall as the rows need (also once the theme has styled them), then placed.
     void _fit();
     void _place();
+    void _refit();
+    // The bottom edge of the card: at the foot of the window, or above the
+    // dock where the window is too narrow for both side by side.
+    int _bottom() const;
+    // True while the card reaches into the one it must keep below.
+    bool _covers_upper_card() const;
 
     GameState* _state;
     double _elapsed_s = 0.0;
     QList<Task> _shown;
+    // The tasks worked out at the last refresh, before trimming to fit.
+    QList<Task> _wanted;
+    QPointer<QWidget> _upper_card;
     QVBoxLayout* _rows = nullptr;
     QList<QWidget*> _row_widgets;
     QList<QPushButton*> _buttons;

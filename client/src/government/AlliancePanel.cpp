@@ -240,7 +240,26 @@ void AlliancePanel::_place()
     QWidget* parent = parentWidget();
     if (!parent)
         return;
-    move(parent->width() - width() - RIGHT, TOP);
+    const int left = parent->width() - width() - RIGHT;
+    int top = TOP;
+    if (_lower && _lower->isVisible() && _lower->geometry().left() < left + width())
+        top = std::min(top, _lower->y() - GAP - height());
+    if (_upper && _upper->isVisible())
+        top = std::max(top, _upper->geometry().bottom() + 1 + GAP);
+    move(left, top);
+}
+
+void AlliancePanel::keep_between(QWidget* upper, QWidget* lower)
+{
+    for (QWidget* old : {_upper.data(), _lower.data()})
+        if (old)
+            old->removeEventFilter(this);
+    _upper = upper;
+    _lower = lower;
+    for (QWidget* w : {upper, lower})
+        if (w)
+            w->installEventFilter(this);
+    _place();
 }
 
 bool AlliancePanel::event(QEvent* event)
@@ -253,7 +272,11 @@ bool AlliancePanel::event(QEvent* event)
 
 bool AlliancePanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
+    const QEvent::Type t = event->type();
+    if (watched == parentWidget() && t == QEvent::Resize)
+        _place();
+    else if ((watched == _upper || watched == _lower)
+             && (t == QEvent::Show || t == QEvent::Hide || t == QEvent::Resize || t == QEvent::Move))
         _place();
     return QFrame::eventFilter(watched, event);
 }

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,8 @@ public:
     static constexpr int MAX_ROWS = 4;
     static constexpr int RIGHT = 8;
     static constexpr int TOP = 440;
+    // Space kept to the cards above and below.
+    static constexpr int GAP = 8;
     static constexpr int MIN_WIDTH = 340;
     static constexpr double REFRESH_S = 5.0;
     static constexpr int BARS = 5;
@@ -33,6 +36,10 @@ public:
     ~AlliancePanel() override;
 
     void refresh();
+    // The cards above and below this one on the right (event feed, minimap):
+    // where the window is too short for the card at TOP, it rises so as not
+    // to reach into `lower`, but never into `upper`.
+    void keep_between(QWidget* upper, QWidget* lower);
     // The frame's time; every REFRESH_S of visible time the card refreshes.
     void advance(double frame_time_s);
 
@@ -61,6 +68,8 @@ private:
     void _place();
 
     GameState* _state;
+    QPointer<QWidget> _upper;
+    QPointer<QWidget> _lower;
     bool _closed = false;
     double _elapsed_s = 0.0;
     QPushButton* _hide = nullptr;

@@ -215,3 +215,44 @@ TEST_F(AdvisorPanelTest, NamesTheAreasTheAdministrationGoverns)
     detail({{"budget", true}}, QStringLiteral("FRA"));
     EXPECT_TRUE(all_tasks().isEmpty());
 }
+
+TEST_F(AdvisorPanelTest, KeepsBelowTheCountryCardWithFewerRows)
+{
+    // Four tasks: war, offers, stability, approval.
+    state->set_player_country("DEU");
+    table("politics", {{"stability", 40}, {"approval_pct", 20}});
+    feed("war", {{"wars", QJsonArray{QJsonObject{{"attackers", QJsonArray{"RUS"}}, {"defenders", QJsonArray{"DEU"}}}}}});
+    feed("offers", {{"offers", QJsonArray{QJsonObject{{"id", 1}}}}});
+    layer.resize(1600, 900);
+    QWidget card(&layer);
+    card.setGeometry(8, 70, 400, 100);
+    card.show();
+    panel->keep_below(&card);
+    panel->refresh();
+    ASSERT_EQ(panel->shown_tasks().size(), 4);
+    const int four_rows_top = panel->y();
+
+    // A card reaching down into the advisor's place: rows go until the advisor fits beneath it.
+    card.resize(400, four_rows_top - 70 + 40);
+    QApplication::processEvents();
+    const int rows = panel->shown_tasks().size();
+    EXPECT_LT(rows, 4);
+    EXPECT_GE(rows, 1);
+    EXPECT_GE(panel->y(), card.geometry().bottom() + AdvisorPanel::MARGIN);
+    EXPECT_EQ(panel->shown_tasks().first().text, QStringLiteral("Dein Land steht im Krieg – Truppen prüfen"));
+    // The refresh every two seconds keeps the trimmed card as it is.
+    QPushButton* first = panel->open_button(0);
+    panel->refresh();
+    EXPECT_EQ(panel->open_button(0), first);
+
+    // A card reaching down to the dock still leaves the most urgent task.
+    card.resize(400, 900 - 70);
+    QApplication::processEvents();
+    EXPECT_EQ(panel->shown_tasks().size(), 1);
+
+    // Card closed: all four again.
+    card.hide();
+    QApplication::processEvents();
+    EXPECT_EQ(panel->shown_tasks().size(), 4);
+    EXPECT_EQ(panel->y(), four_rows_top);
+}

@@ -141,3 +141,32 @@ TEST_F(AlliancePanelTest, FollowsTheServersMemberships)
         << panel->row_texts().join(" / ").toStdString();
     EXPECT_FALSE(panel->row_texts().join("\n").contains(QStringLiteral("Verteidigungsbündnis")));
 }
+
+TEST_F(AlliancePanelTest, RisesAboveTheMinimapButNotIntoTheFeed)
+{
+    state->set_player_country("DEU");
+    feed("diplomacy", {{"orgs", QJsonArray{org("NATO", "alliance", 32, "NATO"), org("EU", "union", 27),
+                                           org("UN", "forum", 190)}}});
+    ASSERT_TRUE(panel->isVisible());
+    QWidget feed_card(&layer), minimap(&layer);
+    feed_card.setGeometry(1280 - 340, 70, 332, 110);
+    minimap.setGeometry(1280 - 340, 720 - 8 - 220, 332, 220);
+    feed_card.show();
+    minimap.show();
+    panel->keep_between(&feed_card, &minimap);
+    // 1280 × 720: the card at TOP would reach into the minimap.
+    ASSERT_GT(AlliancePanel::TOP + panel->height() + AlliancePanel::GAP, minimap.y());
+    EXPECT_EQ(panel->geometry().bottom() + 1 + AlliancePanel::GAP, minimap.y());
+    EXPECT_GT(panel->y(), feed_card.geometry().bottom());
+
+    // A feed reaching far down wins: the card stays below it.
+    feed_card.resize(332, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(panel->y(), feed_card.geometry().bottom() + 1 + AlliancePanel::GAP);
+
+    // Room enough (minimap hidden, or a tall window): back at TOP.
+    feed_card.resize(332, 110);
+    minimap.hide();
+    QApplication::processEvents();
+    EXPECT_EQ(panel->y(), AlliancePanel::TOP);
+}
