@@ -26,6 +26,7 @@
 #include "ProvinceData.h"
 #include "RenderView.h"
 #include "SettingsListeners.h"
+#include "StaticDataPreloader.h"
 #include "SpaceLayer.h"
 #include "Texture.h"
 #include "FrostSource.h"
@@ -464,7 +465,10 @@ void GameScene::_load_data_and_layers()
         _debug_hud->set_texture_hint(
             QStringLiteral("Hinweis: Keine Startdaten – tools/data_import/import_world_data ausführen"));
 
-    _country_map = CountryMap::load_from(AppPaths::asset(QString::fromLatin1(CountryMap::DEFAULT_META_PATH)));
+    // Read on a worker thread while the game loaded, when it was.
+    const QString map_path = AppPaths::asset(QString::fromLatin1(CountryMap::DEFAULT_META_PATH));
+    auto preloaded_map = StaticDataPreloader::instance()->take_country_map(map_path);
+    _country_map = preloaded_map ? std::move(*preloaded_map) : CountryMap::load_from(map_path);
     if (!_country_map) {
         _debug_hud->set_texture_hint(
             QStringLiteral("Hinweis: Keine Länderdaten – tools/geo/build_country_map ausführen"));

@@ -39,7 +39,11 @@ BorderLayer::BorderLayer(RenderNode* parent) : RenderNode(parent)
 bool BorderLayer::load_borders(const QString& path)
 {
     const QString resolved = QDir::isAbsolutePath(path) ? path : AppPaths::asset(path);
-    const BorderFile file = BorderFile::read(resolved);
+    return load_borders(BorderFile::read(resolved), resolved);
+}
+
+bool BorderLayer::load_borders(const BorderFile& file, const QString& resolved)
+{
     if (!file.ok()) {
         const QString message = file.message(resolved);
         if (file.is_warning())

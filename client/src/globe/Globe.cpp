@@ -6,6 +6,7 @@
 #include "GeoMath.h"
 #include "MeshNode.h"
 #include "PrimitiveMeshes.h"
+#include "StaticDataPreloader.h"
 #include "TexturePreloader.h"
 
 #include <QDebug>
@@ -262,7 +263,11 @@ bool Globe::load_vector_borders(const QString& path)
     if (_border_layer)
         return true; // added at most once
     auto layer = std::make_unique<BorderLayer>();
-    const bool ok = path.isEmpty() ? layer->load_borders() : layer->load_borders(path);
+    const QString wanted = path.isEmpty() ? QString::fromLatin1(BorderLayer::DEFAULT_PATH) : path;
+    const QString resolved = QDir::isAbsolutePath(wanted) ? wanted : AppPaths::asset(wanted);
+    // Read on a worker thread while the game loaded, when it was.
+    std::optional<BorderFile> preloaded = StaticDataPreloader::instance()->take_borders(resolved);
+    const bool ok = preloaded ? layer->load_borders(*preloaded, resolved) : layer->load_borders(resolved);
     if (!ok)
         return false; // the layer and any meshes it built are discarded
     _border_layer = add_child(std::move(layer));

@@ -21,6 +21,7 @@
 #include "ServerStatus.h"
 #include "SettingsPanel.h"
 #include "StartupTiming.h"
+#include "StaticDataPreloader.h"
 #include "TexturePreloader.h"
 #include "UiTheme.h"
 #include "UiThemeRoot.h"
@@ -963,6 +964,9 @@ void MainMenu::start_singleplayer(const QString& game_name)
     _busy = true;
     StartupTiming::mark("singleplayer_start");
     set_status(QStringLiteral("Starte Welt „%1“ …").arg(game_name));
+    // The country raster and the borders are read on worker threads while the server starts.
+    StaticDataPreloader::instance()->preload(AppPaths::asset(QString::fromLatin1(CountryMap::DEFAULT_META_PATH)),
+                                             AppPaths::asset(QString::fromLatin1(BorderFile::DEFAULT_PATH)));
     _begin_loading();
     _server->start(game_name, [self = QPointer<MainMenu>(this)](const QString& error) {
         if (!self)
@@ -1030,7 +1034,7 @@ void MainMenu::_poll_loading()
     TexturePreloader* preloader = TexturePreloader::instance();
     // The game scene itself counts as one of four parts; it is made on the main thread at the switch.
     _overlay->set_progress(2, (1.0 + 3.0 * preloader->progress()) / 4.0);
-    if (!preloader->is_done()) {
+    if (!preloader->is_done() || !StaticDataPreloader::instance()->is_done()) {
         FrameDriver::instance()->call_after(0.0, this, [this] { _poll_loading(); });
         return;
     }
