@@ -22,7 +22,7 @@ BuildPanel::BuildPanel(const QString& name, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(8);
-    _title = DefenceRows::label(QString(), 20, Qt::white);
+    _title = DefenceRows::title_label();
     layout->addWidget(_title);
     _hint = DefenceRows::label(QString(), 13, UiTheme::GOLD);
     _hint->setWordWrap(true);

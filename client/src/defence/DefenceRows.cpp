@@ -22,6 +22,13 @@ QLabel* DefenceRows::label(const QString& text, int pixel_size, const QColor& co
     return l;
 }
 
+QLabel* DefenceRows::title_label()
+{
+    QLabel* title = label(QString(), 20, Qt::white);
+    title->setWordWrap(true);
+    return title;
+}
+
 QVBoxLayout* DefenceRows::scrolled_list(QBoxLayout* into, int min_height, int stretch)
 {
     auto* scroll = new QScrollArea;

@@ -19,6 +19,8 @@ public:
     static inline const QColor GREY = QColor::fromRgbF(0.55f, 0.6f, 0.66f);
 
     static QLabel* label(const QString& text, int pixel_size, const QColor& color);
+    // A window's title: it wraps, so that a long country name is never cut.
+    static QLabel* title_label();
     // A vertical list in a scroll area of at least `min_height` pixels, added
     // to `into` with the stretch factor; rows never run wider than the area.
     static QVBoxLayout* scrolled_list(QBoxLayout* into, int min_height, int stretch = 1);

@@ -69,7 +69,7 @@ MilitaryPanel::MilitaryPanel(const QString& name, QWidget* parent)
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(8);
 
-    _title = DefenceRows::label(QString(), 20, Qt::white);
+    _title = DefenceRows::title_label();
     layout->addWidget(_title);
     _budget = DefenceRows::label(QString(), 13, UiTheme::TEXT);
     _budget->setWordWrap(true);

@@ -222,6 +222,30 @@ TEST_F(PanelCoordinatorTest, MinimapDockAndRightSideWindowsDoNotOverlap)
     }
 }
 
+TEST_F(PanelCoordinatorTest, ALongCountryNameWrapsInTheSideWindowTitles)
+{
+    open_scene();
+    state->set_player_country(QStringLiteral("CAF"));
+    const PanelCoordinator::Panels& p = panels().panels();
+    const struct {
+        const char* key;
+        QWidget* window;
+        QLabel* title;
+    } rows[] = {{"military", p.military, p.military->title()},
+                {"strategic", p.strategic, p.strategic->title()},
+                {"build", p.build, p.build->title()}};
+    for (const auto& row : rows) {
+        panels().on_panel_requested(QString::fromLatin1(row.key));
+        ASSERT_TRUE(row.window->isVisible()) << row.key;
+        row.window->layout()->activate();
+        EXPECT_TRUE(row.title->text().endsWith(QStringLiteral("Zentralafrikanische Republik"))) << row.key;
+        const QRect needed = row.title->fontMetrics().boundingRect(QRect(0, 0, row.title->width(), 1000),
+                                                                   Qt::TextWordWrap, row.title->text());
+        EXPECT_LE(needed.height(), row.title->height()) << row.key << ": the title is cut";
+        EXPECT_LE(needed.width(), row.title->width()) << row.key;
+    }
+}
+
 TEST_F(PanelCoordinatorTest, NamesFallBackToTheCode)
 {
     open_scene();
