@@ -197,6 +197,21 @@ const QMap<QString, QString>& CountryPanel::LIVE_KEYS()
     return keys;
 }
 
+const QMap<QString, QString>& CountryPanel::CONTINENT_NAMES()
+{
+    static const QMap<QString, QString> names{
+        {QStringLiteral("Africa"), QStringLiteral("Afrika")},
+        {QStringLiteral("Antarctica"), QStringLiteral("Antarktis")},
+        {QStringLiteral("Asia"), QStringLiteral("Asien")},
+        {QStringLiteral("Europe"), QStringLiteral("Europa")},
+        {QStringLiteral("North America"), QStringLiteral("Nordamerika")},
+        {QStringLiteral("Oceania"), QStringLiteral("Ozeanien")},
+        {QStringLiteral("Seven seas (open ocean)"), QStringLiteral("Offenes Meer")},
+        {QStringLiteral("South America"), QStringLiteral("Südamerika")},
+    };
+    return names;
+}
+
 const QMap<QString, QString>& CountryPanel::TYPE_NAMES()
 {
     static const QMap<QString, QString> names{
@@ -551,7 +566,7 @@ void CountryPanel::_fill_header(const QJsonObject& geo, const QString& display_n
     }
     const QString continent = geo.value(QStringLiteral("continent")).toString();
     if (!continent.isEmpty())
-        facts << continent;
+        facts << CONTINENT_NAMES().value(continent, continent);
     _facts->setText(facts.join(QStringLiteral(" · ")));
 
     _set_banner(code, geo.value(QStringLiteral("iso_a2")).toString());

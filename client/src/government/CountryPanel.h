@@ -58,6 +58,8 @@ public:
     // Start-data path → the live key that replaces its value.
     static const QMap<QString, QString>& LIVE_KEYS();
     static const QMap<QString, QString>& TYPE_NAMES();
+    // German names of the continents of the country map; others are shown unchanged.
+    static const QMap<QString, QString>& CONTINENT_NAMES();
     static const QMap<QString, Symbol>& CLASS_SYMBOLS();
     static const Symbol& MISSING_SYMBOL();
 

@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ TEST_F(CountryPanelTest, StartDataRowsCarryClassYearAndSource)
     EXPECT_GE(panel->width(), CountryPanel::MIN_WIDTH);
     EXPECT_EQ(panel->title_text(), "Deutschland");
     EXPECT_EQ(panel->subtitle_text(), "Federal Republic of Germany · DEU");
-    EXPECT_EQ(panel->facts_text(), "Souveräner Staat · Hauptstadt Berlin · Europe");
+    EXPECT_EQ(panel->facts_text(), "Souveräner Staat · Hauptstadt Berlin · Europa");
 
     const auto people = row("Übersicht", "Bevölkerung");
     EXPECT_EQ(people.value, "450.000 (2023)");
@@ -179,7 +180,7 @@ TEST_F(CountryPanelTest, ATerritoryWithoutDataShowsNothingOfTheCountryBefore)
     panel->show_country(ata, "Antarktis", {}, world.get());
     EXPECT_EQ(panel->current_tab(), "Politik"); // the chosen tab stays
     EXPECT_EQ(panel->subtitle_text(), "Antarctica · ATA");
-    EXPECT_EQ(panel->facts_text(), "Ungeklärter Status · gehört zu Antarctica · Antarctica");
+    EXPECT_EQ(panel->facts_text(), "Ungeklärter Status · gehört zu Antarctica · Antarktis");
     for (const CountryPanel::Tab& tab : CountryPanel::TABS())
         for (const CountryPanel::Row& r : tab.rows) {
             const auto v = panel->row_view(tab.title, r.caption);
@@ -190,6 +191,26 @@ TEST_F(CountryPanelTest, ATerritoryWithoutDataShowsNothingOfTheCountryBefore)
     EXPECT_TRUE(panel->footer_text().endsWith("\nFür dieses Gebiet liegen keine Startdaten vor."));
     EXPECT_FALSE(button_shown("BudgetButton"));
     EXPECT_FALSE(panel->subtitle_text().contains("dein Land"));
+}
+
+// The facts line is German: every continent of the real country map has its German name.
+TEST(CountryPanelNames, EveryContinentOfTheCountryMapIsGerman)
+{
+    QFile file(testsupport::source_dir() + QStringLiteral("/client/data/geo/countries.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonValue countries = root.value(QStringLiteral("countries"));
+    QJsonArray records = countries.toArray();
+    if (countries.isObject())
+        for (const QJsonValue& v : countries.toObject())
+            records.append(v);
+    ASSERT_FALSE(records.isEmpty());
+    QSet<QString> continents;
+    for (const QJsonValue& record : records)
+        continents.insert(record.toObject().value(QStringLiteral("continent")).toString());
+    continents.remove(QString());
+    for (const QString& continent : continents)
+        EXPECT_TRUE(CountryPanel::CONTINENT_NAMES().contains(continent)) << continent.toStdString();
 }
 
 TEST_F(CountryPanelTest, SuppressionHidesTheCardUntilLiftedAndClearForgetsIt)
