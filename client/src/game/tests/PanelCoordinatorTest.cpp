@@ -357,6 +357,7 @@ TEST_F(PanelCoordinatorServerTest, SevereAlertsPauseASinglePlayerGameWhenAutoPau
 TEST_F(PanelCoordinatorTest, AdvisorOpensPanelsAndStepsBackWhileOneIsOpen)
 {
     open_scene();
+    scene->resize(1920, 1080); // room under the country card for all of the advisor's tasks
     auto* advisor = scene->ui()->findChild<AdvisorPanel*>(QStringLiteral("AdvisorPanel"));
     ASSERT_NE(advisor, nullptr);
     state->set_player_country(QStringLiteral("DEU"));
