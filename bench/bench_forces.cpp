@@ -5,6 +5,7 @@
 // and the time of picking a unit under the pointer among the 5000.
 // Needs a display: xvfb-run -a -s "-screen 0 1920x1080x24" bench_forces
 #include "AppPaths.h"
+#include "BenchArc.h"
 #include "Camera.h"
 #include "DirectionalLight.h"
 #include "FrameDriver.h"
@@ -83,14 +84,9 @@ QJsonArray make_units(const ProvinceData& provinces)
     return units;
 }
 
-// Frame i of a slow arc over Europe at the given altitude.
 void place(Camera& camera, int i, double altitude_km)
 {
-    const double t = double(i % FRAMES) / FRAMES;
-    const double lat = 50.0 - 4.0 * std::sin(t * 2 * M_PI);
-    const double lon = 10.0 + 8.0 * t;
-    camera.look_at(GeoMath::lat_lon_to_vector(lat, lon) * float(1.0 + altitude_km / GeoMath::EARTH_RADIUS_KM), {0, 0, 0});
-    camera.set_viewport_size(QSizeF(FRAME));
+    bench::place_on_arc(camera, i, FRAMES, altitude_km, FRAME);
 }
 
 } // namespace

@@ -31,12 +31,7 @@ BuildPanel::BuildPanel(const QString& name, QWidget* parent)
     _types = DefenceRows::scrolled_list(layout, 160, 3);
     layout->addWidget(UiTheme::section(QStringLiteral("Bauwerke im Land")));
     _buildings = DefenceRows::scrolled_list(layout, 80, 1);
-    auto* close = new QPushButton(QString::fromUtf8(UiTheme::CLOSE_TEXT));
-    connect(close, &QPushButton::clicked, this, [this] {
-        hide();
-        cancel();
-    });
-    layout->addWidget(close);
+    add_close_button(layout, [this] { cancel(); });
 
     if (_state) {
         connect(_state, &GameState::strategic_updated, this, [this] {

@@ -82,7 +82,7 @@ QList<QJsonObject> networks_of(const QJsonObject& intel)
 } // namespace
 
 IntelPanel::IntelPanel(const QString& name, QWidget* parent)
-    : QWidget(parent)
+    : SideWindow(parent)
     , _state(GameState::instance())
     , _net(Net::instance())
     , _names([](const QString& code) { return code; })
@@ -111,9 +111,7 @@ IntelPanel::IntelPanel(const QString& name, QWidget* parent)
     layout->addWidget(UiTheme::section(QStringLiteral("Lageberichte")));
     _reports = DefenceRows::scrolled_list(layout, 160, 3);
 
-    auto* close = new QPushButton(QString::fromUtf8(UiTheme::CLOSE_TEXT));
-    connect(close, &QPushButton::clicked, this, &QWidget::hide);
-    layout->addWidget(close);
+    add_close_button(layout);
 
     if (_state) {
         connect(_state, &GameState::intel_updated, this, [this] {
@@ -130,18 +128,6 @@ IntelPanel::IntelPanel(const QString& name, QWidget* parent)
 
 IntelPanel::~IntelPanel() = default;
 
-void IntelPanel::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    emit visibility_changed();
-}
-
-void IntelPanel::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    emit visibility_changed();
-}
-
 void IntelPanel::set_name_lookup(NameLookup lookup)
 {
     _names = lookup ? std::move(lookup) : NameLookup([](const QString& code) { return code; });
@@ -152,9 +138,7 @@ void IntelPanel::open(const QString& own, const QString& target)
     _country = own;
     _target = target;
     _title->setText(QStringLiteral("Geheimdienst – %1").arg(_names(own)));
-    DefenceRows::place_side_window(this);
-    show();
-    raise();
+    present();
     _refresh();
 }
 

@@ -9,6 +9,8 @@
 // server's answers: the next "intel" message redraws it, a refusal shows on
 // the scene's status line.
 
+#include "SideWindow.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -20,7 +22,7 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
-class IntelPanel : public QWidget {
+class IntelPanel : public SideWindow {
     Q_OBJECT
 public:
     using NameLookup = std::function<QString(const QString& code)>;
@@ -55,11 +57,6 @@ public:
 Q_SIGNALS:
     // The player pressed a report about a province node.
     void report_selected(int node);
-    void visibility_changed();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     void _refresh();

@@ -92,9 +92,7 @@ MilitaryPanel::MilitaryPanel(const QString& name, QWidget* parent)
         11, DefenceRows::GREY);
     _hint->setWordWrap(true);
     layout->addWidget(_hint);
-    auto* close = new QPushButton(QString::fromUtf8(UiTheme::CLOSE_TEXT));
-    connect(close, &QPushButton::clicked, this, &QWidget::hide);
-    layout->addWidget(close);
+    add_close_button(layout);
 
     if (_state) {
         connect(_state, &GameState::units_updated, this, [this](const QList<qint64>&) {

@@ -1,12 +1,27 @@
 #include "SideWindow.h"
 
 #include "DefenceRows.h"
+#include "UiTheme.h"
+
+#include <QBoxLayout>
+#include <QPushButton>
 
 void SideWindow::present()
 {
     DefenceRows::place_side_window(this);
     show();
     raise();
+}
+
+void SideWindow::add_close_button(QBoxLayout* layout, std::function<void()> after)
+{
+    auto* close = new QPushButton(QString::fromUtf8(UiTheme::CLOSE_TEXT));
+    connect(close, &QPushButton::clicked, this, [this, after = std::move(after)] {
+        hide();
+        if (after)
+            after();
+    });
+    layout->addWidget(close);
 }
 
 void SideWindow::showEvent(QShowEvent* event)

@@ -5,6 +5,9 @@
 // and the dock's active entry current.
 
 #include <QWidget>
+#include <functional>
+
+class QBoxLayout;
 
 class SideWindow : public QWidget {
     Q_OBJECT
@@ -17,6 +20,9 @@ Q_SIGNALS:
 protected:
     // Places the window in its parent, shows it and brings it to the front.
     void present();
+    // The window's own close button at the end of `layout`: hides the window,
+    // then runs `after` (ending an aim or a placement).
+    void add_close_button(QBoxLayout* layout, std::function<void()> after = {});
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 };

@@ -122,12 +122,7 @@ StrategicPanel::StrategicPanel(const QString& name, QWidget* parent)
     }
     layout->addWidget(_tabs, 1);
 
-    auto* close = new QPushButton(QString::fromUtf8(UiTheme::CLOSE_TEXT));
-    connect(close, &QPushButton::clicked, this, [this] {
-        hide();
-        cancel_aim();
-    });
-    layout->addWidget(close);
+    add_close_button(layout, [this] { cancel_aim(); });
 
     if (_state) {
         connect(_state, &GameState::strategic_updated, this, [this] {
