@@ -262,8 +262,10 @@ void BM_HudOverGlobeWindow(benchmark::State& state)
 
     // BENCH_GLOBE_OFF=frost keeps the frosted controls without their backdrop, to find its cost.
     const bool frosted = !qgetenv("BENCH_GLOBE_OFF").contains("frost");
-    FrostSource* frost = FrostSource::instance();
-    QObject::connect(view, &RenderView::backdrop_updated, view, [view] { FrostSource::instance()->set_frame(view, view->backdrop()); });
+    if (frosted) {
+        view->set_backdrop_source([view] { return FrostSource::instance()->shapes_over(view); });
+        QObject::connect(FrostSource::instance(), &FrostSource::shapes_changed, view, &RenderView::backdrop_changed);
+    }
     auto* hud = new GameHud(&window);
     hud->toast(QStringLiteral("Du regierst jetzt Deutschland."), 3600.0);
     QWidget* panel = make_side_panel(&window);
@@ -271,7 +273,6 @@ void BM_HudOverGlobeWindow(benchmark::State& state)
         hud->setVisible(on);
         hud->overlay()->setVisible(on);
         panel->setVisible(on);
-        view->set_backdrop_wanted(frosted && frost->wanted());
     };
     window.show();
     show_hud(false);

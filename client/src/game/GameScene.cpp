@@ -104,7 +104,6 @@ GameScene::GameScene(QWidget* parent)
 GameScene::~GameScene()
 {
     SettingsListeners::leave(this);
-    FrostSource::instance()->clear(_view);
     // The rig first: it watches the view's input and would report the pointer
     // leaving the view while the view and its globe are being destroyed.
     delete _camera_rig;
@@ -125,11 +124,9 @@ void GameScene::_build_nodes()
     _view->setObjectName(QStringLiteral("View"));
     _view->setFocusPolicy(Qt::ClickFocus);
     layout->addWidget(_view);
-    // Frosted panels show the blurred frame; it is made only while one is visible.
-    FrostSource* frost = FrostSource::instance();
-    _view->set_backdrop_wanted(frost->wanted());
-    connect(frost, &FrostSource::wanted_changed, _view, &RenderView::set_backdrop_wanted);
-    connect(_view, &RenderView::backdrop_updated, this, [this] { FrostSource::instance()->set_frame(_view, _view->backdrop()); });
+    // Frosted panels over the view: the view composes their backdrop into its own frame.
+    _view->set_backdrop_source([view = _view] { return FrostSource::instance()->shapes_over(view); });
+    connect(FrostSource::instance(), &FrostSource::shapes_changed, _view, &RenderView::backdrop_changed);
 
     RenderNode* root = _view->scene().root();
     _globe = root->add_child(std::make_unique<Globe>());

@@ -74,27 +74,9 @@ QImage RenderTarget::read_image()
     return image.mirrored(false, true).convertToFormat(QImage::Format_RGB32);
 }
 
-QImage RenderTarget::read_scaled(const QSize& size)
+unsigned RenderTarget::frame_framebuffer() const
 {
-    if (!_draw || size.isEmpty())
-        return {};
-    _resolve();
-    if (!_small || _small->size() != size) {
-        QOpenGLFramebufferObjectFormat fmt;
-        fmt.setAttachment(QOpenGLFramebufferObject::NoAttachment);
-        fmt.setInternalTextureFormat(GL_RGBA8);
-        _small = std::make_unique<QOpenGLFramebufferObject>(size, fmt);
-    }
-    auto* f = GlFunctions::get();
-    const GLuint source = _resolved ? _resolved->handle() : _draw->handle();
-    f->glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-    f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _small->handle());
-    f->glBlitFramebuffer(0, 0, _size.width(), _size.height(), 0, 0, size.width(), size.height(), GL_COLOR_BUFFER_BIT,
-                         GL_LINEAR);
-    f->glBindFramebuffer(GL_READ_FRAMEBUFFER, _small->handle());
-    QImage image(size, QImage::Format_RGBA8888);
-    f->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    f->glReadPixels(0, 0, size.width(), size.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
-    f->glBindFramebuffer(GL_FRAMEBUFFER, _draw->handle());
-    return image.mirrored(false, true).convertToFormat(QImage::Format_RGB32);
+    if (_resolved)
+        return _resolved->handle();
+    return _draw ? _draw->handle() : 0;
 }

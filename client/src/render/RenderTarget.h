@@ -23,15 +23,15 @@ public:
     void present(unsigned destination, const QSize& destination_size);
     // The drawn frame as an image (top row first).
     QImage read_image();
-    // The drawn frame scaled down to `size` by the GPU (linear filtering), read back.
-    QImage read_scaled(const QSize& size);
+    // The framebuffer holding the drawn frame without samples (valid after
+    // present), for passes that read it on the GPU; 0 before the first bind.
+    unsigned frame_framebuffer() const;
 
 private:
     void _resolve();
 
     std::unique_ptr<QOpenGLFramebufferObject> _draw;
     std::unique_ptr<QOpenGLFramebufferObject> _resolved;
-    std::unique_ptr<QOpenGLFramebufferObject> _small;
     QSize _size;
     int _samples = 0;
 };

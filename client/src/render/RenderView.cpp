@@ -1,5 +1,6 @@
 #include "RenderView.h"
 
+#include "BackdropPass.h"
 #include "Camera.h"
 #include "GlFunctions.h"
 #include "GlSupport.h"
@@ -9,50 +10,8 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_3_3_Core>
-#include <vector>
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-// Two box passes per axis: close to a Gaussian, cheap on a quarter-size image.
-void box_blur(QImage& image, int radius)
-{
-    const int w = image.width(), h = image.height();
-    if (w == 0 || h == 0 || radius <= 0)
-        return;
-    std::vector<QRgb> line(static_cast<size_t>(std::max(w, h)));
-    auto pass = [&](int count, int length, auto at) {
-        for (int i = 0; i < count; ++i) {
-            for (int k = 0; k < length; ++k)
-                line[static_cast<size_t>(k)] = *at(i, k);
-            int r = 0, g = 0, b = 0;
-            const int n = 2 * radius + 1;
-            for (int k = -radius; k <= radius; ++k) {
-                const QRgb c = line[static_cast<size_t>(std::clamp(k, 0, length - 1))];
-                r += qRed(c);
-                g += qGreen(c);
-                b += qBlue(c);
-            }
-            for (int k = 0; k < length; ++k) {
-                *at(i, k) = qRgb(r / n, g / n, b / n);
-                const QRgb out = line[static_cast<size_t>(std::clamp(k - radius, 0, length - 1))];
-                const QRgb in = line[static_cast<size_t>(std::clamp(k + radius + 1, 0, length - 1))];
-                r += qRed(in) - qRed(out);
-                g += qGreen(in) - qGreen(out);
-                b += qBlue(in) - qBlue(out);
-            }
-        }
-    };
-    auto* bits = reinterpret_cast<QRgb*>(image.bits());
-    const qsizetype stride = image.bytesPerLine() / 4;
-    for (int repeat = 0; repeat < 2; ++repeat) {
-        pass(h, w, [&](int y, int x) { return bits + y * stride + x; });
-        pass(w, h, [&](int x, int y) { return bits + y * stride + x; });
-    }
-}
-
-} // namespace
 
 RenderView::RenderView(QWidget* parent, int samples, double render_scale)
     : QOpenGLWidget(parent), _samples(std::max(0, samples)), _render_scale(std::clamp(render_scale, 0.25, 2.0))
@@ -72,6 +31,7 @@ RenderView::~RenderView()
     makeCurrent();
     _target.reset();
     _motion_target.reset();
+    _backdrop.reset();
     _scene.clear();
     doneCurrent();
 }
@@ -87,16 +47,39 @@ bool RenderView::redraw_if_needed()
 {
     // A reduced frame is followed by a full one once the camera has settled.
     const bool settle = _last_reduced && !_in_motion();
-    if (!_redraw_requested && !settle && RenderRevision::current() == _drawn_revision)
-        return false;
+    if (_redraw_requested || settle || RenderRevision::current() != _drawn_revision) {
+        update();
+        return true;
+    }
+    // Frosted controls that moved without an event of their own (their parent slid).
+    if (_backdrop_source && _backdrop_source() != _composed_shapes) {
+        backdrop_changed();
+        return true;
+    }
+    return false;
+}
+
+void RenderView::set_backdrop_source(BackdropSource source)
+{
+    _backdrop_source = std::move(source);
+    backdrop_changed();
+}
+
+void RenderView::backdrop_changed()
+{
+    _backdrop_dirty = true;
     update();
-    return true;
+}
+
+QMatrix4x4 RenderView::_camera_matrix() const
+{
+    // The projection covers the lens and the viewport, the view the camera's place.
+    return _camera->projection_matrix() * _camera->view_matrix();
 }
 
 bool RenderView::_camera_moved()
 {
-    // The projection covers the lens and the viewport, the view the camera's place.
-    const QMatrix4x4 now = _camera->projection_matrix() * _camera->view_matrix();
+    const QMatrix4x4 now = _camera_matrix();
     const bool moved = _has_drawn_camera && !qFuzzyCompare(now, _drawn_camera);
     _drawn_camera = now;
     _has_drawn_camera = true;
@@ -112,6 +95,7 @@ void RenderView::set_quality(int samples, double render_scale)
 {
     _samples = std::max(0, samples);
     _render_scale = std::clamp(render_scale, 0.25, 2.0);
+    _redraw_requested = true;
     update();
 }
 
@@ -124,6 +108,7 @@ void RenderView::initializeGL()
 {
     _target = std::make_unique<RenderTarget>();
     _motion_target = std::make_unique<RenderTarget>();
+    _backdrop = std::make_unique<BackdropPass>();
     _motion.set_adaptive(GlSupport::is_software(context()));
 }
 
@@ -136,11 +121,14 @@ void RenderView::resizeGL(int, int)
 void RenderView::paintGL()
 {
     Q_EMIT before_frame();
-    _redraw_requested = false;
-    ++_frames_drawn;
     const GLuint destination = defaultFramebufferObject();
     const double dpr = devicePixelRatioF();
     const QSize window_px(static_cast<int>(std::lround(width() * dpr)), static_cast<int>(std::lround(height() * dpr)));
+    if (_compose_backdrop_only(destination, window_px, dpr))
+        return;
+    _redraw_requested = false;
+    ++_frames_drawn;
+    _composed_shapes = _backdrop_source ? _backdrop_source() : std::vector<FrostShape>();
     if (!_camera || window_px.isEmpty() || !_target) {
         GpuHandle::collect_garbage();
         _drawn_revision = RenderRevision::current();
@@ -172,15 +160,38 @@ void RenderView::paintGL()
     _last_reduced = reduced;
     _last_frame_size = render_px;
     _last_frame_samples = target.samples();
-    if (_backdrop_wanted) {
-        _backdrop = target.read_scaled(QSize(std::max(1, window_px.width() / 4), std::max(1, window_px.height() / 4)));
-        box_blur(_backdrop, 3);
-        _backdrop.setDevicePixelRatio(dpr / 4.0);
-        // The widget's framebuffer is the one Qt composes.
-        GlFunctions::get()->glBindFramebuffer(GL_FRAMEBUFFER, destination);
-        Q_EMIT backdrop_updated();
-    }
+    _presented = &target;
+    _presented_px = window_px;
+    _compose_backdrop(target, destination, window_px, dpr, true);
     // What this frame shows, with the renderer's own bookkeeping while it drew.
     _drawn_revision = RenderRevision::current();
     Q_EMIT frame_drawn();
+}
+
+bool RenderView::_compose_backdrop_only(unsigned destination, const QSize& window_px, double dpr)
+{
+    const bool dirty = _backdrop_dirty;
+    _backdrop_dirty = false;
+    const bool settle = _last_reduced && !_in_motion();
+    if (!dirty || !_presented || !_camera || _redraw_requested || settle || window_px != _presented_px
+        || RenderRevision::current() != _drawn_revision || !qFuzzyCompare(_camera_matrix(), _drawn_camera))
+        return false;
+    _composed_shapes = _backdrop_source ? _backdrop_source() : std::vector<FrostShape>();
+    _presented->present(destination, window_px);
+    _compose_backdrop(*_presented, destination, window_px, dpr, false);
+    ++_frames_composed;
+    return true;
+}
+
+void RenderView::_compose_backdrop(RenderTarget& target, unsigned destination, const QSize& window_px, double dpr,
+                                   bool new_frame)
+{
+    if (new_frame)
+        _blur_current = false;
+    if (_composed_shapes.empty() || !_backdrop)
+        return;
+    if (!_blur_current || !_backdrop->has_blur(window_px))
+        _blur_current = _backdrop->blur(target.frame_framebuffer(), target.size(), window_px);
+    // The widget's framebuffer is the one Qt composes.
+    _backdrop->compose(destination, window_px, dpr, _composed_shapes);
 }

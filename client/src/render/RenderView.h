@@ -16,6 +16,7 @@
 // a software rasteriser cheaper ones); the first tick after the camera has
 // been still for MotionQuality::STILL_S draws the full-quality frame.
 
+#include "FrostShape.h"
 #include "MotionQuality.h"
 #include "Renderer.h"
 #include "Scene.h"
@@ -25,8 +26,11 @@
 #include <QOpenGLWidget>
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
+class BackdropPass;
 class Camera;
 class RenderTarget;
 
@@ -62,24 +66,27 @@ public:
     QSize last_frame_size() const { return _last_frame_size; }
     int last_frame_samples() const { return _last_frame_samples; }
 
-    // A blurred quarter-size copy of every frame, for frosted panels over the
-    // view. Made (and read back) only while some panel wants it.
-    void set_backdrop_wanted(bool wanted)
-    {
-        if (wanted && !_backdrop_wanted)
-            _redraw_requested = true; // the first copy comes with the next frame
-        _backdrop_wanted = wanted;
-    }
-    bool backdrop_wanted() const { return _backdrop_wanted; }
-    const QImage& backdrop() const { return _backdrop; }
+    // The frosted controls over the view, in its logical coordinates. After
+    // every frame the view composes the blurred, darkened frame into their
+    // outlines (BackdropPass), on the GPU, before the window is put together.
+    using BackdropSource = std::function<std::vector<FrostShape>()>;
+    void set_backdrop_source(BackdropSource source);
+    // The frosted controls showed, hid, moved, resized or changed opacity:
+    // the view composes the backdrop again at the next paint, in the same
+    // frame. When nothing else changed it shows its last frame again under
+    // the new outlines instead of drawing the scene. (redraw_if_needed also
+    // notices controls that moved with their parents.)
+    void backdrop_changed();
+    // The outlines composed into the frame shown last.
+    const std::vector<FrostShape>& composed_shapes() const { return _composed_shapes; }
+    // Paints that only composed the backdrop anew over the last frame.
+    quint64 frames_composed() const { return _frames_composed; }
     // The last drawn frame at window size (grabs the widget's framebuffer).
     QImage grab_frame();
 
 Q_SIGNALS:
     void before_frame();
     void frame_drawn();
-    // The backdrop copy of the frame just drawn is ready.
-    void backdrop_updated();
 
 protected:
     void initializeGL() override;
@@ -92,6 +99,12 @@ private:
     // Whether the camera differs from the last frame's, and since when it has been still.
     bool _camera_moved();
     bool _in_motion() const;
+    QMatrix4x4 _camera_matrix() const;
+    // Shows the last frame again with the backdrop composed anew, when only the backdrop changed.
+    bool _compose_backdrop_only(unsigned destination, const QSize& window_px, double dpr);
+    // Composes the backdrop of the frame in `target` (blurred anew when `new_frame`) into `destination`.
+    void _compose_backdrop(RenderTarget& target, unsigned destination, const QSize& window_px, double dpr,
+                           bool new_frame);
 
     std::unique_ptr<RenderTarget> _target;
     std::unique_ptr<RenderTarget> _motion_target; // reduced frames keep the full one allocated
@@ -105,8 +118,14 @@ private:
     QPointer<Camera> _camera;
     int _samples;
     double _render_scale;
-    bool _backdrop_wanted = false;
-    QImage _backdrop;
+    std::unique_ptr<BackdropPass> _backdrop;
+    BackdropSource _backdrop_source;
+    std::vector<FrostShape> _composed_shapes;
+    bool _backdrop_dirty = false;
+    bool _blur_current = false;        // the blurred copy is of the frame in _presented
+    RenderTarget* _presented = nullptr; // the target of the frame shown last
+    QSize _presented_px;
+    quint64 _frames_composed = 0;
     bool _redraw_requested = true;
     std::uint64_t _drawn_revision = 0;
     quint64 _frames_drawn = 0;

@@ -1,11 +1,22 @@
 #include "FrostSource.h"
 
-#include "FrameDriver.h"
+#include "BoxStyle.h"
+#include "UiTheme.h"
 
 #include <QEvent>
-#include <QPainter>
-#include <QPainterPath>
+#include <QGraphicsOpacityEffect>
 #include <QWidget>
+#include <algorithm>
+
+namespace {
+
+double smoothstep(double e0, double e1, double x)
+{
+    const double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
+    return t * t * (3.0 - 2.0 * t);
+}
+
+} // namespace
 
 FrostSource* FrostSource::instance()
 {
@@ -17,105 +28,147 @@ FrostSource::FrostSource() = default;
 
 void FrostSource::add(QWidget* widget)
 {
-    if (!widget || _widgets.contains(widget))
+    if (!widget || _find(widget))
         return;
-    _widgets.insert(widget);
+    _entries.push_back(Entry{widget, {}, {}});
     widget->installEventFilter(this);
-    connect(widget, &QObject::destroyed, this, [this, widget] {
-        _widgets.remove(widget);
-        _update_wanted();
-    });
+    connect(widget, &QObject::destroyed, this, &FrostSource::_forget);
     _update_wanted();
+    if (widget->isVisible())
+        emit shapes_changed();
+}
+
+void FrostSource::_forget(QObject* widget)
+{
+    const auto it = std::find_if(_entries.begin(), _entries.end(), [widget](const Entry& e) { return e.widget == widget; });
+    if (it == _entries.end())
+        return;
+    _entries.erase(it);
+    _update_wanted();
+    emit shapes_changed();
+}
+
+FrostSource::Entry* FrostSource::_find(const QWidget* widget)
+{
+    for (Entry& e : _entries)
+        if (e.widget == widget)
+            return &e;
+    return nullptr;
+}
+
+const FrostSource::Entry* FrostSource::_find(const QWidget* widget) const
+{
+    return const_cast<FrostSource*>(this)->_find(widget);
 }
 
 bool FrostSource::is_frosted(const QWidget* widget) const
 {
-    return _widgets.contains(const_cast<QWidget*>(widget));
+    return widget && _find(widget);
 }
 
 bool FrostSource::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
         _update_wanted();
+        emit shapes_changed();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ParentChange:
+        if (static_cast<QWidget*>(watched)->isVisible())
+            emit shapes_changed();
+        break;
+    default:
+        break;
+    }
     return QObject::eventFilter(watched, event);
 }
 
 void FrostSource::_update_wanted()
 {
-    bool wanted = false;
-    for (QWidget* w : std::as_const(_widgets)) {
-        if (w->isVisible()) {
-            wanted = true;
-            break;
-        }
-    }
+    const bool wanted = std::any_of(_entries.begin(), _entries.end(), [](const Entry& e) { return e.widget->isVisible(); });
     if (wanted == _wanted)
         return;
     _wanted = wanted;
     emit wanted_changed(wanted);
 }
 
-void FrostSource::set_frame(QWidget* view, const QImage& image)
+FrostShape FrostSource::shape_of_box(const BoxStyle& box, const QRectF& rect)
 {
-    _view = view;
-    _image = image;
-    if (!view)
-        return;
-    FrameDriver* driver = FrameDriver::instance();
-    const qint64 now = driver->monotonic_ms();
-    const qint64 since = _last_repaint_ms < 0 ? REPAINT_INTERVAL_MS : now - _last_repaint_ms;
-    if (since >= REPAINT_INTERVAL_MS || since < 0) {
-        if (_pending)
-            driver->cancel_timer(_pending);
-        _pending = 0;
-        _repaint();
-    } else if (!_pending) {
-        // The last copy is painted when the interval is over, also if no frame follows.
-        _pending = driver->call_after(double(REPAINT_INTERVAL_MS - since) / 1000.0, this, [this] {
-            _pending = 0;
-            _repaint();
-        });
+    FrostShape shape;
+    shape.rect = rect;
+    // Corners never take more than half of the shorter side, as in the box's own outline.
+    const double limit = std::max(0.0, std::min(rect.width(), rect.height()) / 2.0);
+    for (size_t i = 0; i < 4; ++i) {
+        shape.corner[i] = std::clamp(box.corners[i].size, 0.0, limit);
+        shape.cut[i] = box.corners[i].cut;
     }
+    shape.opacity = smoothstep(0.0, 0.25, box.fill.alphaF());
+    return shape;
 }
 
-void FrostSource::_repaint()
+void FrostSource::set_shape(const QWidget* widget, Layer layer, const FrostShape& shape)
 {
-    _last_repaint_ms = FrameDriver::instance()->monotonic_ms();
-    if (!_view)
+    Entry* entry = _find(widget);
+    if (!entry)
         return;
-    ++_repaints;
-    const QWidget* window = _view->window();
-    for (QWidget* w : std::as_const(_widgets))
-        if (w->isVisible() && w->window() == window)
-            w->update();
+    const int i = int(layer);
+    if (entry->painted[i] && entry->shape[i] == shape)
+        return;
+    entry->shape[i] = shape;
+    entry->painted[i] = true;
+    if (widget->isVisible())
+        emit shapes_changed();
 }
 
-void FrostSource::clear(QWidget* view)
+FrostShape FrostSource::_shape_before_paint(const QWidget* widget)
 {
-    if (_view == view) {
-        _view = nullptr;
-        _image = QImage();
+    if (const auto box = UiTheme::box_of(widget))
+        return shape_of_box(*box, UiTheme::box_rect(*box, QRectF(widget->rect())));
+    FrostShape whole;
+    whole.rect = QRectF(widget->rect());
+    return whole;
+}
+
+std::vector<FrostShape> FrostSource::shapes_over(const QWidget* view) const
+{
+    std::vector<FrostShape> shapes;
+    if (!view || !view->isVisible())
+        return shapes;
+    const QWidget* window = view->window();
+    const QPointF view_at = view->mapTo(window, QPoint(0, 0));
+    const QRectF view_rect(QPointF(0, 0), QSizeF(view->size()));
+    for (const Entry& e : _entries) {
+        const QWidget* w = e.widget;
+        if (w == view || !w->isVisible() || w->window() != window)
+            continue;
+        // Parents cut the control (scroll areas, panels that slide out); fading parents fade it.
+        QRectF clip = view_rect;
+        double fade = 1.0;
+        for (const QWidget* a = w; a && a != window; a = a->parentWidget()) {
+            clip &= QRectF(QPointF(a->mapTo(window, QPoint(0, 0))) - view_at, QSizeF(a->size()));
+            if (const auto* effect = qobject_cast<const QGraphicsOpacityEffect*>(a->graphicsEffect());
+                effect && effect->isEnabled())
+                fade *= effect->opacity();
+        }
+        if (clip.isEmpty() || fade <= 0.0)
+            continue;
+        const QPointF offset = QPointF(w->mapTo(window, QPoint(0, 0))) - view_at;
+        const bool painted = e.painted[0] || e.painted[1];
+        for (int i = 0; i < 2; ++i) {
+            if (painted && !e.painted[i])
+                continue;
+            if (!painted && i > 0)
+                break;
+            FrostShape s = painted ? e.shape[i] : _shape_before_paint(w);
+            s.rect.translate(offset);
+            s.clip = clip;
+            s.opacity *= fade;
+            if (s.opacity > 0.0 && s.rect.intersects(clip))
+                shapes.push_back(s);
+        }
     }
-}
-
-bool FrostSource::paint_behind(QPainter& painter, const QWidget* widget, const QPainterPath& clip,
-                               double opacity) const
-{
-    if (!_view || _image.isNull() || !widget || widget->window() != _view->window() || _view->width() <= 0
-        || _view->height() <= 0 || opacity <= 0.0)
-        return false;
-    const QPoint offset = widget->mapTo(widget->window(), QPoint(0, 0)) - _view->mapTo(_view->window(), QPoint(0, 0));
-    const double sx = double(_image.width()) / _view->width();
-    const double sy = double(_image.height()) / _view->height();
-    const QRectF target = clip.boundingRect();
-    const QRectF source((target.x() + offset.x()) * sx, (target.y() + offset.y()) * sy, target.width() * sx,
-                        target.height() * sy);
-    painter.save();
-    painter.setClipPath(clip, Qt::IntersectClip);
-    painter.setOpacity(painter.opacity() * std::min(1.0, opacity));
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.drawImage(target, _image, source);
-    painter.fillRect(target, QColor(0, 0, 0, 64)); // darkened to 75 %
-    painter.restore();
-    return true;
+    return shapes;
 }

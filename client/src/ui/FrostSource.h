@@ -1,22 +1,31 @@
 #pragma once
-// The blurred copy of the 3D view's frame that frosted controls show behind
-// their tint. One process-wide source: the scene that owns a 3D view hands
-// every new copy to set_frame, and reads `wanted` (or wanted_changed) to
-// make the copy only while a frosted control is visible. The theme's style
-// paints the copy behind every control that UiTheme::frost marked.
+// The registry of frosted controls: the widgets UiTheme::frost marked, each
+// with the outline its style last painted. A 3D view under them composes the
+// blurred, darkened copy of its own frame into those outlines on the GPU
+// (RenderView::set_backdrop_source), so the controls themselves paint only
+// their tint and border and never repaint because the globe moved. Where no
+// 3D view lies under a control, it shows its tint alone.
+//
+// One process-wide registry. `wanted` tells whether any frosted control is
+// visible; shapes_changed fires when one shows, hides, moves, resizes or
+// paints a different outline or opacity, so that the view under it can
+// compose again in the same frame.
 
-#include <QImage>
+#include "FrostShape.h"
+
 #include <QObject>
 #include <QPointer>
-#include <QSet>
+#include <vector>
 
-class QPainter;
-class QPainterPath;
+class BoxStyle;
 class QWidget;
 
 class FrostSource : public QObject {
     Q_OBJECT
 public:
+    // A control paints up to two outlines: its background and its control box (a button's).
+    enum class Layer { Background = 0, Control = 1 };
+
     // Created on first use; lives for the whole process.
     static FrostSource* instance();
 
@@ -25,41 +34,42 @@ public:
     bool is_frosted(const QWidget* widget) const;
     // Some frosted control is visible.
     bool wanted() const { return _wanted; }
-    int frosted_count() const { return int(_widgets.size()); }
+    int frosted_count() const { return int(_entries.size()); }
 
-    // A new blurred copy of the picture of `view`, covering the whole view at
-    // any scale. Visible frosted controls of the same window repaint, at most
-    // every REPAINT_INTERVAL_MS: a blurred backdrop a frame or two behind the
-    // globe looks the same, and repainting every panel every frame would cost
-    // the frame. The last copy is always painted.
-    void set_frame(QWidget* view, const QImage& image);
-    static constexpr int REPAINT_INTERVAL_MS = 50;
-    int repaints() const { return _repaints; }
-    // Forgets the copy of `view` (its scene goes away).
-    void clear(QWidget* view);
-    const QImage& image() const { return _image; }
+    // The outline `widget` paints on `layer`, in the widget's coordinates
+    // (the style calls this while painting). Fires shapes_changed when it differs.
+    void set_shape(const QWidget* widget, Layer layer, const FrostShape& shape);
+    // The outline of `box` drawn in `rect`: its shape, and the backdrop's
+    // opacity following the box's own (a box of 25 % or more is fully opaque).
+    static FrostShape shape_of_box(const BoxStyle& box, const QRectF& rect);
 
-    // Paints the copy behind `widget`, darkened to 75 %, inside `clip` (in
-    // the widget's coordinates) at `opacity`. False when there is no copy
-    // for the widget's window, and nothing is painted.
-    bool paint_behind(QPainter& painter, const QWidget* widget, const QPainterPath& clip, double opacity) const;
+    // The outlines of the visible frosted controls of `view`'s window that
+    // overlap it, in `view`'s coordinates, each clipped to its parents and to
+    // the view, in the order the controls were frosted.
+    std::vector<FrostShape> shapes_over(const QWidget* view) const;
 
 Q_SIGNALS:
     void wanted_changed(bool wanted);
+    void shapes_changed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Entry {
+        QWidget* widget = nullptr;
+        FrostShape shape[2];
+        bool painted[2] = {false, false};
+    };
+
     FrostSource();
     void _update_wanted();
-    void _repaint();
+    void _forget(QObject* widget);
+    Entry* _find(const QWidget* widget);
+    const Entry* _find(const QWidget* widget) const;
+    // Before the control first paints: the outline of its theme box, or its whole rectangle.
+    static FrostShape _shape_before_paint(const QWidget* widget);
 
-    QSet<QWidget*> _widgets;
-    QPointer<QWidget> _view;
-    QImage _image;
+    std::vector<Entry> _entries;
     bool _wanted = false;
-    int _pending = 0; // frame driver timer of the repaint that waits, 0 when none
-    qint64 _last_repaint_ms = -1;
-    int _repaints = 0;
 };

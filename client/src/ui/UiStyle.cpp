@@ -34,12 +34,6 @@ BoxStyle shaped(const QColor& fill, const QColor& edge)
 const QColor BLUE_FILL = rgba(0.25, 0.65, 0.95, 0.95);
 const QColor RAIL = rgba(0.05, 0.12, 0.22, 0.9);
 
-double smoothstep(double e0, double e1, double x)
-{
-    const double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
-    return t * t * (3.0 - 2.0 * t);
-}
-
 bool is_toggle(const QWidget* widget)
 {
     return widget && widget->property(UiStyle::TOGGLE_PROPERTY).toBool();
@@ -65,13 +59,15 @@ void UiStyle::polish(QWidget* widget)
         edit->setTextMargins(8, 0, 8, 0);
 }
 
-void UiStyle::paint_box(QPainter* painter, const BoxStyle& box, const QRectF& rect, const QWidget* widget)
+void UiStyle::paint_box(QPainter* painter, const BoxStyle& box, const QRectF& rect, const QWidget* widget,
+                        bool background)
 {
     const QRectF area = UiTheme::box_rect(box, rect);
-    if (widget && FrostSource::instance()->is_frosted(widget)) {
-        // The backdrop's opacity follows the box's own: a box of 25 % or more is fully opaque.
-        const double opacity = smoothstep(0.0, 0.25, box.fill.alphaF());
-        FrostSource::instance()->paint_behind(*painter, widget, box.path(area), opacity);
+    FrostSource* frost = FrostSource::instance();
+    if (widget && frost->is_frosted(widget)) {
+        // The 3D view under the control composes the backdrop into this outline; here only the tint.
+        frost->set_shape(widget, background ? FrostSource::Layer::Background : FrostSource::Layer::Control,
+                         FrostSource::shape_of_box(box, area));
     }
     box.paint(*painter, area);
 }
@@ -99,13 +95,12 @@ void UiStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option
     case PE_Widget: {
         const auto box = UiTheme::box_of(widget);
         if (box)
-            paint_box(painter, *box, rect, widget);
-        else if (widget && FrostSource::instance()->is_frosted(widget))
-            FrostSource::instance()->paint_behind(*painter, widget, [&] {
-                QPainterPath p;
-                p.addRect(rect);
-                return p;
-            }(), 1.0);
+            paint_box(painter, *box, rect, widget, true);
+        else if (widget && FrostSource::instance()->is_frosted(widget)) {
+            FrostShape whole;
+            whole.rect = rect;
+            FrostSource::instance()->set_shape(widget, FrostSource::Layer::Background, whole);
+        }
         const QVariant accent = widget ? widget->property(DECORATE_PROPERTY) : QVariant();
         if (accent.isValid())
             paint_strokes(painter, widget->size(), accent.value<QColor>());

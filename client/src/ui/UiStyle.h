@@ -3,8 +3,8 @@
 // every control drawn from the theme's boxes (UiTheme): buttons, fields,
 // menus, tooltips, item lists, tabs, check boxes and toggle switches,
 // sliders, progress bars, separators and scroll bars; and, for any widget
-// given a box with UiTheme::set_box, its box, the frosted backdrop behind it
-// (UiTheme::frost) and its corner strokes (UiTheme::decorate).
+// given a box with UiTheme::set_box, its box (the outline of a frosted one,
+// UiTheme::frost, goes to FrostSource) and its corner strokes (UiTheme::decorate).
 
 #include <QProxyStyle>
 
@@ -36,8 +36,11 @@ public:
     int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
                   QStyleHintReturn* data = nullptr) const override;
 
-    // Draws `box` in `rect` of `widget`, with the frosted backdrop first when the widget is frosted.
-    static void paint_box(QPainter* painter, const BoxStyle& box, const QRectF& rect, const QWidget* widget);
+    // Draws `box` in `rect` of `widget`. A frosted widget's outline goes to
+    // FrostSource (as its `background` or its control box), for the 3D view
+    // under it to compose the backdrop into.
+    static void paint_box(QPainter* painter, const BoxStyle& box, const QRectF& rect, const QWidget* widget,
+                          bool background = false);
     // The four corner strokes of a decorated panel of that size.
     static void paint_strokes(QPainter* painter, const QSizeF& size, const QColor& accent);
 };

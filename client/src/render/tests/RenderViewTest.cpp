@@ -1,6 +1,7 @@
 // The widget path: a shown view draws its scene at the render scale and
 // multisampling it was given.
 #include "Camera.h"
+#include "GlFunctions.h"
 #include "Material.h"
 #include "MeshNode.h"
 #include "PrimitiveMeshes.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QOpenGLFunctions_3_3_Core>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
@@ -35,38 +37,105 @@ TEST(RenderView, ShownViewDrawsItsSceneAtEveryQuality)
         EXPECT_EQ(QColor(img.pixel(img.width() / 2, img.height() / 2)), QColor(0, 255, 0)) << samples;
         EXPECT_EQ(QColor(img.pixel(2, 2)), QColor(0, 0, 0)) << samples;
         EXPECT_EQ(cam->viewport_size(), QSizeF(200, 160));
-        EXPECT_TRUE(view.backdrop().isNull()); // nobody asked for it
     }
 }
 
-TEST(RenderView, BackdropIsAQuarterSizeBlurredCopyWhileWanted)
+namespace {
+
+// What the view's own framebuffer holds now, as Qt will compose it (top row first).
+QImage read_view_framebuffer(RenderView& view)
+{
+    view.makeCurrent();
+    const QSize px = view.size() * view.devicePixelRatio();
+    QImage image(px, QImage::Format_RGBA8888);
+    auto* f = GlFunctions::get();
+    f->glBindFramebuffer(GL_READ_FRAMEBUFFER, view.defaultFramebufferObject());
+    f->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    f->glReadPixels(0, 0, px.width(), px.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    view.doneCurrent();
+    return image.mirrored(false, true);
+}
+
+} // namespace
+
+// Frosted controls over the view: the view composes its blurred, darkened
+// frame into their outlines, and when only they change it shows its last
+// frame again under their new place instead of drawing the scene.
+TEST(RenderView, FrostedOutlinesShowTheBlurredFrameAndFollowTheirControls)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X display";
-    RenderView view(nullptr, 0, 1.0);
+    RenderView view(nullptr, 4, 1.0);
     view.resize(240, 160);
     auto* cam = view.scene().root()->add_child(std::make_unique<Camera>());
     cam->look_at({0, 0, 4}, {0, 0, 0});
     view.set_camera(cam);
-    view.scene().root()->add_child(
-        std::make_unique<MeshNode>(PrimitiveMeshes::sphere(1, 32, 16), Material::unlit(QColor(0, 255, 0))));
-    view.set_backdrop_wanted(true);
-    QSignalSpy ready(&view, &RenderView::backdrop_updated);
+    // The left half of the view green, the right half black, the edge at x = 120.
+    auto material = Material::unlit(QColor(0, 255, 0));
+    auto* wall = view.scene().root()->add_child(
+        std::make_unique<MeshNode>(PrimitiveMeshes::box({4, 10, 0.1f}), material));
+    wall->set_position({-2, 0, 0});
+    // A control over the edge, its top-left corner cut by 20 px.
+    std::vector<FrostShape> shapes(1);
+    shapes[0].rect = QRectF(80, 40, 80, 80);
+    shapes[0].corner = {20, 0, 0, 0};
+    shapes[0].cut = {true, false, false, false};
+    view.set_backdrop_source([&shapes] { return shapes; });
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    view.grab_frame();
-    ASSERT_GE(ready.count(), 1);
-    const QImage& b = view.backdrop();
-    const qreal dpr = view.devicePixelRatioF();
-    EXPECT_EQ(b.size(), QSize(qRound(240 * dpr) / 4, qRound(160 * dpr) / 4));
-    EXPECT_GT(QColor(b.pixel(b.width() / 2, b.height() / 2)).green(), 200);
-    // The disc's edge is soft: some pixel between the centre and the corner is neither green nor black.
-    bool soft = false;
-    for (int x = b.width() / 2; x < b.width(); ++x) {
-        const int g = QColor(b.pixel(x, b.height() / 2)).green();
-        soft = soft || (g > 40 && g < 200);
+    view.motion_quality().set_adaptive(false);
+    auto tick = [&view] {
+        const bool scheduled = view.redraw_if_needed();
+        QApplication::processEvents();
+        return scheduled;
+    };
+    for (int i = 0; i < 20 && tick(); ++i) {
     }
-    EXPECT_TRUE(soft);
+    ASSERT_GT(view.frames_drawn(), 0u);
+    EXPECT_EQ(view.composed_shapes(), shapes);
+    auto green = [&view](const QImage& image, int x, int y) {
+        const qreal dpr = view.devicePixelRatio();
+        return QColor(image.pixel(qRound(x * dpr), qRound(y * dpr))).green();
+    };
+
+    QImage image = read_view_framebuffer(view);
+    EXPECT_EQ(green(image, 60, 80), 255) << "beside the control the frame stays sharp";
+    EXPECT_EQ(green(image, 180, 80), 0);
+    EXPECT_EQ(green(image, 83, 43), 255) << "the cut corner shows the frame";
+    EXPECT_NEAR(green(image, 84, 80), 191, 4) << "far from the edge: the frame darkened to 75 %";
+    EXPECT_NEAR(green(image, 95, 55), 191, 4);
+    // Near the edge the blur mixes both halves.
+    EXPECT_GT(green(image, 124, 80), 25);
+    EXPECT_LT(green(image, 116, 80), 170);
+
+    // The control slides left and fades to half: composed anew over the same frame.
+    const quint64 drawn = view.frames_drawn();
+    const quint64 composed = view.frames_composed();
+    shapes[0].rect.translate(-60, 0);
+    shapes[0].opacity = 0.5;
+    EXPECT_TRUE(tick());
+    EXPECT_FALSE(tick());
+    EXPECT_EQ(view.frames_drawn(), drawn);
+    EXPECT_EQ(view.frames_composed(), composed + 1);
+    image = read_view_framebuffer(view);
+    EXPECT_NEAR(green(image, 60, 80), 223, 4) << "half the blurred copy, darkened by half as much";
+    EXPECT_EQ(green(image, 116, 80), 255);
+    EXPECT_EQ(green(image, 124, 80), 0);
+
+    // The scene changes under it: a new frame, blurred anew.
+    material->set_parameter(QStringLiteral("albedo_color"), QColor(255, 0, 0));
+    EXPECT_TRUE(tick());
+    EXPECT_EQ(view.frames_drawn(), drawn + 1);
+    image = read_view_framebuffer(view);
+    EXPECT_NEAR(QColor(image.pixel(60, 80)).red(), 223, 4);
+    EXPECT_EQ(green(image, 60, 80), 0);
+
+    // The control goes away: the frame is sharp everywhere again.
+    shapes.clear();
+    EXPECT_TRUE(tick());
+    EXPECT_EQ(view.frames_composed(), composed + 2);
+    image = read_view_framebuffer(view);
+    EXPECT_EQ(QColor(image.pixel(60, 80)).red(), 255);
 }
 
 // A still scene costs no frames: the view draws when something in it

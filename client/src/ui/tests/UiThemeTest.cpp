@@ -1,5 +1,4 @@
 #include "AppPaths.h"
-#include "FrameDriver.h"
 #include "FrostSource.h"
 #include "GameSettings.h"
 #include "IconView.h"
@@ -151,36 +150,59 @@ TEST_F(UiThemeTest, DecorationStrokesFollowThePanelsSize)
     EXPECT_EQ(image.pixelColor(130, 1), QColor(255, 0, 0));
 }
 
-TEST_F(UiThemeTest, FrostShowsTheDarkenedViewBehindTheControl)
+// A frosted control paints only its tint; the view under it gets the
+// control's outline, placed over the view and cut by the control's parents.
+TEST_F(UiThemeTest, FrostedControlsPaintTheirTintAndHandTheirOutlineToTheView)
 {
     QWidget window;
     window.resize(400, 300);
     auto* view = new QWidget(&window);
-    view->setGeometry(0, 0, 400, 300);
+    view->setGeometry(0, 50, 400, 250);
     auto* panel = new QWidget(&window);
     panel->setGeometry(200, 0, 100, 100);
     BoxStyle box;
-    box.fill = QColor(0, 0, 0, 0); // no tint: only the backdrop shows
-    box.fill.setAlphaF(0.25f);
+    box.fill = QColor(0, 0, 0, 0);
+    box.fill.setAlphaF(0.125f); // half way to an opaque backdrop
+    box.with_chamfer(6.0, 1.0);
     UiTheme::set_box(panel, box);
     UiTheme::frost(panel);
     EXPECT_TRUE(FrostSource::instance()->is_frosted(panel));
+    // In a parent that cuts it: only its top-left quarter can show.
+    auto* corner = new QWidget(&window);
+    corner->setGeometry(350, 250, 50, 50);
+    auto* button = new QPushButton(corner);
+    button->setGeometry(0, 0, 100, 100);
+    UiTheme::frost(button);
+    window.show();
 
-    // Quarter-size copy: left half red, right half green.
-    QImage copy(100, 75, QImage::Format_RGB32);
-    copy.fill(Qt::red);
-    for (int y = 0; y < 75; ++y)
-        for (int x = 50; x < 100; ++x)
-            copy.setPixel(x, y, qRgb(0, 255, 0));
-    FrostSource::instance()->set_frame(view, copy);
+    // Before it painted, the control's box gives its outline.
+    FrostSource* frost = FrostSource::instance();
+    std::vector<FrostShape> shapes = frost->shapes_over(view);
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_EQ(shapes[0].rect, QRectF(200, -50, 100, 100));
+    EXPECT_EQ(shapes[0].clip, QRectF(200, 0, 100, 50)); // the view's top edge cuts it
+    EXPECT_EQ(shapes[0].corner, (std::array<double, 4>{6, 1, 6, 1}));
+    EXPECT_EQ(shapes[0].cut, (std::array<bool, 4>{true, false, true, false}));
+    EXPECT_NEAR(shapes[0].opacity, 0.5, 1e-3);
+    EXPECT_EQ(shapes[1].rect, QRectF(350, 200, 100, 100));
+    EXPECT_EQ(shapes[1].clip, QRectF(350, 200, 50, 50));
+
+    // The tint alone: 12.5 % black over nothing, no picture behind it.
     const QImage image = render(*panel);
-    // The panel lies over the green half: 75 % green, then the 25 % black tint.
-    const QColor c = image.pixelColor(50, 50);
-    EXPECT_EQ(c.alpha(), 255);
-    EXPECT_LT(c.red(), 20);
-    EXPECT_NEAR(c.green(), 255 * 0.75 * 0.75, 6);
-    FrostSource::instance()->clear(view);
-    EXPECT_EQ(render(*panel).pixelColor(50, 50).green(), 0);
+    EXPECT_EQ(image.pixelColor(50, 50), QColor(0, 0, 0, 32));
+    // A button paints its whole rectangle as background and its cut box over it.
+    render(*button);
+    shapes = frost->shapes_over(view);
+    ASSERT_EQ(shapes.size(), 3u);
+    EXPECT_EQ(shapes[1].corner, (std::array<double, 4>{}));
+    EXPECT_EQ(shapes[2].corner, (std::array<double, 4>{6, 1, 6, 1}));
+    EXPECT_EQ(shapes[2].opacity, 1.0);
+
+    panel->hide();
+    corner->move(0, 0); // over the window, not over the view
+    EXPECT_TRUE(frost->shapes_over(view).empty());
+    QWidget other;
+    EXPECT_TRUE(frost->shapes_over(&other).empty());
 }
 
 TEST_F(UiThemeTest, FrostIsWantedWhileAFrostedControlIsVisible)
@@ -195,6 +217,16 @@ TEST_F(UiThemeTest, FrostIsWantedWhileAFrostedControlIsVisible)
     panel->hide();
     EXPECT_FALSE(FrostSource::instance()->wanted());
     panel->show();
+    // The view under it composes again when the control moves, resizes or paints another outline.
+    QSignalSpy shapes(FrostSource::instance(), &FrostSource::shapes_changed);
+    panel->move(10, 10);
+    panel->resize(50, 40);
+    EXPECT_EQ(shapes.count(), 2);
+    FrostShape same;
+    same.rect = QRectF(0, 0, 50, 40);
+    FrostSource::instance()->set_shape(panel, FrostSource::Layer::Background, same);
+    FrostSource::instance()->set_shape(panel, FrostSource::Layer::Background, same);
+    EXPECT_EQ(shapes.count(), 3);
     delete panel;
     EXPECT_FALSE(FrostSource::instance()->wanted());
     EXPECT_EQ(spy.count(), 4);
@@ -275,34 +307,4 @@ TEST_F(UiThemeTest, TheApplicationStyleAndFontAreTheThemes)
     const QColor fill = render(button).pixelColor(20, 18);
     EXPECT_NEAR(fill.blueF(), 0.68, 0.02);
     EXPECT_NEAR(fill.greenF(), 0.42, 0.02);
-}
-
-TEST_F(UiThemeTest, FrostedControlsRepaintAtMostTwentyTimesASecondAndShowTheLastCopy)
-{
-    FrameDriver* driver = FrameDriver::instance();
-    driver->set_manual(true);
-    driver->step(1.0); // whatever came before lies long past
-    QWidget window;
-    auto* view = new QWidget(&window);
-    auto* panel = new QWidget(&window);
-    UiTheme::frost(panel);
-    window.show();
-    FrostSource* frost = FrostSource::instance();
-    QImage copy(40, 30, QImage::Format_RGB32);
-    copy.fill(Qt::red);
-    const int before = frost->repaints();
-    frost->set_frame(view, copy);
-    EXPECT_EQ(frost->repaints(), before + 1);
-    // Frames of 60 Hz: the next repaint waits for the interval, then shows the newest copy.
-    copy.fill(Qt::green);
-    driver->step(1.0 / 60.0);
-    frost->set_frame(view, copy);
-    driver->step(1.0 / 60.0);
-    frost->set_frame(view, copy);
-    EXPECT_EQ(frost->repaints(), before + 1);
-    driver->step(1.0 / 60.0);
-    driver->step(1.0 / 60.0);
-    EXPECT_EQ(frost->repaints(), before + 2);
-    EXPECT_EQ(frost->image().pixelColor(0, 0), QColor(Qt::green));
-    frost->clear(view);
 }
