@@ -1,6 +1,6 @@
 #version 330 core
-// The atmosphere's glow around the Earth's limb, drawn on the inner side of
-// the shell and added to what lies behind. Single scattering along the view
+// The atmosphere's glow around the Earth's limb, drawn over a ring of the
+// screen around it (atmosphere.vert) and added to what lies behind. Single scattering along the view
 // ray through the shell: air density falls off exponentially with height,
 // each sample is lit when the sun is above its horizon, and the light is
 // scattered towards the camera with Rayleigh colours and a forward lobe.

@@ -37,6 +37,13 @@ uniform int hovered_country;
 // Set while the palette shows (strength > 0) or a country is highlighted.
 #pragma switch use_country_tint
 
+// The globe draws the parts of the sphere wholly past the night's edge
+// (night = 0) and wholly past the day's edge (day = 0) with these set: each
+// leaves out the code that cannot show there, which in software would run
+// anyway.
+#pragma switch all_day
+#pragma switch all_night
+
 uniform vec3 sun_direction = vec3(0.0, 0.0, -1.0);
 uniform float night_intensity = 1.0;
 
@@ -164,13 +171,17 @@ void main() {
         if (index == hovered_country) albedo = mix(albedo, vec3(1.0), 0.22);
     }
 
+    // The cloud map, once, where the clouds are drawn on the surface.
+    float cloud_cover = 0.0;
+    if (use_cloud_shadow && clouds_in_surface) cloud_cover = texture(cloud_shadow_texture, v_uv).r;
+
     // Warm light near the terminator.
     vec3 sun_color = mix(vec3(1.0, 0.62, 0.38), vec3(1.0, 0.98, 0.95), smoothstep(0.0, 0.35, ndl_geo));
     vec3 color = albedo * 0.015;
     float cloud_shadow = 1.0;
     float light = 0.0;
     // The lit side only: relief, cloud shadows and glint cost nothing at night.
-    if (day > 0.0) {
+    if (!all_night && day > 0.0) {
         vec3 shading_normal = n;
         if (use_detail_maps) {
             if (use_day_texture) water = texture(specular_texture, v_uv).r;
@@ -188,9 +199,16 @@ void main() {
         // Softer than Lambert near the terminator, as the real sky light fills it.
         light = mix(diffuse, sqrt(diffuse), 0.35) * day;
         if (use_cloud_shadow) {
-            // The shadow falls a little away from the sun.
-            vec2 shift = vec2(dot(-sun, east), -dot(-sun, north)) * vec2(0.0012, 0.0024);
-            cloud_shadow = 1.0 - 0.35 * texture(cloud_shadow_texture, v_uv + shift).r;
+            // The shadow falls a little away from the sun; from afar, where
+            // the clouds are drawn here too, the cloud's own read serves.
+            float shade;
+            if (clouds_in_surface) {
+                shade = cloud_cover;
+            } else {
+                vec2 shift = vec2(dot(-sun, east), -dot(-sun, north)) * vec2(0.0012, 0.0024);
+                shade = texture(cloud_shadow_texture, v_uv + shift).r;
+            }
+            cloud_shadow = 1.0 - 0.35 * shade;
         }
         color += albedo * sun_color * light * cloud_shadow * 1.08;
         // Ocean glint.
@@ -208,7 +226,7 @@ void main() {
     }
 
     // Night side: city lights, and country colours faintly, so the map stays readable.
-    if (use_night_texture && night > 0.0) {
+    if (!all_day && use_night_texture && night > 0.0) {
         vec3 lights = texture(night_texture, v_uv).rgb;
         float glow = max(lights.r, max(lights.g, lights.b));
         lights = lights * lights * vec3(1.0, 0.88, 0.62) * night_intensity * 1.6;
@@ -221,13 +239,13 @@ void main() {
         }
         color += lights * night * (use_cloud_shadow ? mix(1.0, cloud_shadow, 0.8) : 1.0);
     }
-    if (use_countries && index != 0) {
+    if (!all_day && use_countries && index != 0) {
         vec3 tint = palette.rgb * clamp(palette.a * overlay_strength, 0.0, 1.0) * 0.22;
         if (index == selected_country) tint += SELECT_TINT * 0.16;
         if (index == hovered_country) tint += vec3(0.10);
         color += tint * night;
     }
-    if (!use_day_texture)
+    if (!all_day && !use_day_texture)
         color += albedo * 0.18 * night; // the plain surface stays visible at night
 
     // Graticule every 15 degrees.
@@ -250,8 +268,7 @@ void main() {
 
     if (use_cloud_shadow && clouds_in_surface) {
         // As the cloud sphere shades them: cover from the map, lit by the sun, denser edge-on.
-        float c = texture(cloud_shadow_texture, v_uv).r;
-        float cover = smoothstep(0.06, 0.95, c);
+        float cover = smoothstep(0.06, 0.95, cloud_cover);
         cover *= sqrt(sqrt(cover)) * (1.0 - 0.1 * (1.0 - cover)); // about the power 1.35
         float cloud_light = smoothstep(-0.12, 0.25, ndl_geo) * (0.35 + 0.65 * max(ndl_geo, 0.0));
         vec3 cloud_sun = mix(vec3(1.0, 0.6, 0.4), vec3(1.0), smoothstep(0.0, 0.3, ndl_geo));

@@ -6,6 +6,7 @@
 #include "GeoMath.h"
 #include "MeshNode.h"
 #include "PrimitiveMeshes.h"
+#include "SphereClusters.h"
 #include "StaticDataPreloader.h"
 #include "TexturePreloader.h"
 
@@ -31,6 +32,27 @@ std::shared_ptr<Texture> palette_texture(const QImage& palette)
     if (palette.isNull())
         return Texture::from_bytes(1, 1, 4, QByteArray(4, '\0'));
     return Texture::from_image(palette, Texture::Filter::Nearest, Texture::Wrap::Clamp);
+}
+
+// The numbered points of the atmosphere's ring (see atmosphere.vert): x the
+// way round, y the way out, each from 0 to 1.
+std::shared_ptr<Mesh> ring_band_mesh(int segments, int steps)
+{
+    Mesh::Arrays a;
+    for (int k = 0; k <= steps; ++k)
+        for (int s = 0; s <= segments; ++s)
+            a.positions.emplace_back(static_cast<float>(s) / static_cast<float>(segments),
+                                     static_cast<float>(k) / static_cast<float>(steps), 0.0f);
+    const auto at = [segments](int s, int k) { return static_cast<unsigned>(k * (segments + 1) + s); };
+    for (int k = 0; k < steps; ++k)
+        for (int s = 0; s < segments; ++s)
+            a.indices.insert(a.indices.end(), {at(s, k), at(s + 1, k), at(s, k + 1), at(s + 1, k), at(s + 1, k + 1),
+                                               at(s, k + 1)});
+    auto mesh = Mesh::from_arrays(std::move(a));
+    // Where the ring can be: within the shell.
+    const auto r = static_cast<float>(Globe::ATMOSPHERE_RADIUS);
+    mesh->set_custom_aabb({-r, -r, -r}, {r, r, r});
+    return mesh;
 }
 
 } // namespace
@@ -87,9 +109,22 @@ void Globe::build()
     earth.set_parameter(QStringLiteral("use_cloud_shadow"), false);
     earth.set_parameter(QStringLiteral("clouds_in_surface"), false);
     _update_country_tint();
-    auto sphere = PrimitiveMeshes::sphere(static_cast<float>(RADIUS), segments, ring_count);
+    // In cells, so that a view skips those behind the horizon and the sun's
+    // parts each draw only theirs.
+    Mesh::Arrays arrays = PrimitiveMeshes::sphere(static_cast<float>(RADIUS), segments, ring_count)->arrays();
+    const int index_count = static_cast<int>(arrays.indices.size());
+    auto clusters = SphereClusters::build(arrays.positions, arrays.indices, 0, index_count, SURFACE_CELLS, 0.002f);
+    auto sphere = Mesh::from_arrays(std::move(arrays));
+    sphere->set_clusters(std::move(clusters), static_cast<float>(RADIUS));
     _surface = add_child(std::make_unique<MeshNode>(sphere, _earth_material));
     _surface->setObjectName(QStringLiteral("Surface"));
+    _surface_day = _surface->add_child(std::make_unique<MeshNode>(
+        sphere, Material::variant(_earth_material, {{QStringLiteral("all_day"), true}})));
+    _surface_day->setObjectName(QStringLiteral("SurfaceDay"));
+    _surface_night = _surface->add_child(std::make_unique<MeshNode>(
+        sphere, Material::variant(_earth_material, {{QStringLiteral("all_night"), true}})));
+    _surface_night->setObjectName(QStringLiteral("SurfaceNight"));
+    _update_sun_bands();
 
     // 2. The maps and the clouds, now or once they are decoded.
     if (maps_in_background)
@@ -101,12 +136,11 @@ void Globe::build()
     _atmosphere_material->set_parameter(QStringLiteral("sun_direction"), _sun_direction);
     _atmosphere_material->transparent = true;
     _atmosphere_material->blend = Material::Blend::Additive;
-    _atmosphere_material->cull = Material::Cull::Front;
+    _atmosphere_material->cull = Material::Cull::None;
     _atmosphere_material->render_priority = 10;
-    // The shader leaves the disc to the surface itself (see atmosphere.frag).
+    // The ring leaves the disc to the surface itself (see atmosphere.vert and .frag).
     _atmosphere_material->depth_test = false;
-    _atmosphere = add_child(std::make_unique<MeshNode>(
-        PrimitiveMeshes::sphere(static_cast<float>(ATMOSPHERE_RADIUS), 128, 64), _atmosphere_material));
+    _atmosphere = add_child(std::make_unique<MeshNode>(ring_band_mesh(256, 12), _atmosphere_material));
     _atmosphere->setObjectName(QStringLiteral("Atmosphere"));
     _atmosphere->cast_shadow = false;
 
@@ -296,10 +330,20 @@ void Globe::set_sun_direction(const QVector3D& direction)
         return;
     _sun_direction = d;
     _earth_material->set_parameter(QStringLiteral("sun_direction"), d);
+    _update_sun_bands();
     _atmosphere_material->set_parameter(QStringLiteral("sun_direction"), d);
     // The clouds are lit by the same sun.
     if (auto clouds = clouds_material())
         clouds->set_parameter(QStringLiteral("sun_direction"), d);
+}
+
+void Globe::_update_sun_bands()
+{
+    if (!_surface)
+        return;
+    _surface->set_cluster_band(Mesh::Band{_sun_direction, ALL_NIGHT_BELOW, ALL_DAY_FROM, false});
+    _surface_day->set_cluster_band(Mesh::Band{_sun_direction, ALL_DAY_FROM, 2.0f, true});
+    _surface_night->set_cluster_band(Mesh::Band{_sun_direction, -2.0f, ALL_NIGHT_BELOW, true});
 }
 
 Globe::Hit Globe::pick(const QVector3D& ray_origin, const QVector3D& ray_direction) const

@@ -36,11 +36,20 @@ public:
     // From this camera altitude up the clouds are drawn by the earth shader
     // instead of the cloud sphere: one pass over the disc less, and the
     // clouds' height above the ground no longer shows at that distance.
-    static constexpr double CLOUDS_IN_SURFACE_ABOVE_KM = 8000.0;
+    static constexpr double CLOUDS_IN_SURFACE_ABOVE_KM = 5000.0;
     // The close-up detail layer (fine relief, grain, town speckle) below this
     // altitude; the earth shader fades it in further down.
     static constexpr const char* DETAIL_TEXTURE_PATH = "textures/earth/surface_detail.png";
     static constexpr double DETAIL_BELOW_KM = 2000.0;
+
+    // The surface is drawn in three parts by the sun: cells of the sphere
+    // wholly where the earth shader's night weight is 0 (dot(normal, sun) >=
+    // 0.05) draw without the night code, cells wholly where its day weight is
+    // 0 (<= -0.10) without the day code, the band between with all of it.
+    // The limits keep a small margin over the shader's.
+    static constexpr float ALL_DAY_FROM = 0.06f;
+    static constexpr float ALL_NIGHT_BELOW = -0.11f;
+    static constexpr int SURFACE_CELLS = 12; // cells along each edge of the cube around the sphere
 
     struct Hit {
         bool hit = false;
@@ -113,7 +122,10 @@ public:
     const std::shared_ptr<Material>& earth_material() const { return _earth_material; }
     const std::shared_ptr<Material>& atmosphere_material() const { return _atmosphere_material; }
     std::shared_ptr<Material> clouds_material() const;
+    // The band at the terminator; its children draw the day and the night side.
     MeshNode* surface() const { return _surface; }
+    MeshNode* surface_day() const { return _surface_day; }
+    MeshNode* surface_night() const { return _surface_night; }
     MeshNode* cloud_sphere() const { return _clouds; }
     MeshNode* atmosphere() const { return _atmosphere; }
     MeshNode* marker() const { return _marker; }
@@ -128,10 +140,13 @@ private:
     void _update_clouds_visibility();
     void _update_detail();
     void _update_country_tint();
+    void _update_sun_bands();
 
     std::shared_ptr<Material> _earth_material;
     std::shared_ptr<Material> _atmosphere_material;
     MeshNode* _surface = nullptr;
+    MeshNode* _surface_day = nullptr;
+    MeshNode* _surface_night = nullptr;
     MeshNode* _clouds = nullptr;
     MeshNode* _atmosphere = nullptr;
     MeshNode* _marker = nullptr;

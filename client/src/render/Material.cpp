@@ -33,6 +33,22 @@ std::shared_ptr<Material> Material::custom(const QString& shader_name)
     return std::shared_ptr<Material>(new Material(Kind::Custom, shader_name));
 }
 
+std::shared_ptr<Material> Material::variant(std::shared_ptr<Material> base, QHash<QString, bool> forced)
+{
+    if (!base)
+        return nullptr;
+    std::shared_ptr<Material> m(new Material(base->_kind, base->_shader_name));
+    m->transparent = base->transparent;
+    m->render_priority = base->render_priority;
+    m->depth_test = base->depth_test;
+    m->depth_write = base->depth_write;
+    m->cull = base->cull;
+    m->blend = base->blend;
+    m->_base = std::move(base);
+    m->_forced = std::move(forced);
+    return m;
+}
+
 void Material::set_texture(const QString& name, std::shared_ptr<Texture> texture)
 {
     if (_textures.value(name) == texture)
@@ -55,11 +71,15 @@ ShaderProgram* Material::program()
             _program = ShaderLibrary::get(_shader_name);
         return _program.get();
     }
-    if (_variant_dirty || !_program) {
+    // A variant cannot know when its base changes: it looks at every draw.
+    if (_variant_dirty || !_program || _base) {
+        const QHash<QString, QVariant>& params = _base ? _base->_params : _params;
         quint32 values = 0;
-        for (int i = 0; i < _switches.size() && i < 32; ++i)
-            if (_params.value(_switches[i]).toBool())
+        for (int i = 0; i < _switches.size() && i < 32; ++i) {
+            const auto forced = _forced.constFind(_switches[i]);
+            if (forced != _forced.constEnd() ? *forced : params.value(_switches[i]).toBool())
                 values |= 1u << i;
+        }
         if (!_program || values != _switch_values)
             _program = ShaderLibrary::get(_shader_name, values);
         _switch_values = values;
@@ -74,7 +94,9 @@ bool Material::apply(int first_unit)
     if (!p || !p->use())
         return false;
     auto* f = GlFunctions::get();
-    for (auto it = _params.constBegin(); it != _params.constEnd(); ++it) {
+    const QHash<QString, QVariant>& params = _base ? _base->_params : _params;
+    const QHash<QString, std::shared_ptr<Texture>>& textures = _base ? _base->_textures : _textures;
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
         const int loc = p->uniform_location(it.key());
         if (loc < 0)
             continue;
@@ -116,7 +138,7 @@ bool Material::apply(int first_unit)
         }
     }
     int unit = first_unit;
-    for (auto it = _textures.constBegin(); it != _textures.constEnd(); ++it) {
+    for (auto it = textures.constBegin(); it != textures.constEnd(); ++it) {
         const int loc = p->uniform_location(it.key());
         if (loc < 0)
             continue;

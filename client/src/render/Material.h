@@ -41,6 +41,12 @@ public:
     // A material of the program "group/name" (see ShaderLibrary).
     static std::shared_ptr<Material> custom(const QString& shader_name);
 
+    // A material that draws with the parameters and textures of `base`, as
+    // they are at each draw, but with some of its switches forced: a part of
+    // a mesh where some of the shader cannot show draws with a leaner
+    // program. The render state is copied from `base` here.
+    static std::shared_ptr<Material> variant(std::shared_ptr<Material> base, QHash<QString, bool> forced);
+
     Kind kind() const { return _kind; }
     const QString& shader_name() const { return _shader_name; }
 
@@ -86,4 +92,6 @@ private:
     bool _variant_dirty = true;
     QHash<QString, QVariant> _params;
     QHash<QString, std::shared_ptr<Texture>> _textures;
+    std::shared_ptr<Material> _base; // a variant's parameters and textures
+    QHash<QString, bool> _forced;
 };

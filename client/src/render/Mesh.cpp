@@ -239,6 +239,15 @@ bool outside(const Mesh::Cluster& c, const Mesh::View& view)
     return false;
 }
 
+bool outside(const Mesh::Cluster& c, const Mesh::Band& band)
+{
+    // The dot products of the cone's directions with the axis run from cos(φ + cone) to cos(φ − cone).
+    const float phi = std::acos(std::clamp(QVector3D::dotProduct(c.direction, band.axis), -1.0f, 1.0f));
+    const float lo = std::cos(std::min(phi + c.cone_angle, static_cast<float>(M_PI)));
+    const float hi = std::cos(std::max(phi - c.cone_angle, 0.0f));
+    return band.whole ? (lo < band.lo || hi > band.hi) : (lo >= band.hi || hi <= band.lo);
+}
+
 } // namespace
 
 const std::vector<std::pair<int, int>>& Mesh::visible_ranges(float distance, const View* view)
@@ -259,7 +268,8 @@ const std::vector<std::pair<int, int>>& Mesh::visible_ranges(float distance, con
         any_cluster = true;
         if (it->first + it->count > end)
             break;
-        if ((_horizon_radius > 0.0f && behind_horizon(*it, view->camera, _horizon_radius)) || outside(*it, *view))
+        if ((_horizon_radius > 0.0f && behind_horizon(*it, view->camera, _horizon_radius)) || outside(*it, *view) ||
+            (view->band && outside(*it, *view->band)))
             continue;
         if (!_ranges.empty() && _ranges.back().first + _ranges.back().second == it->first)
             _ranges.back().second += it->count;

@@ -16,6 +16,7 @@
 #include <QVector4D>
 #include <array>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -92,9 +93,21 @@ public:
     bool has_clusters() const { return !_clusters.empty(); }
     int cluster_count() const { return static_cast<int>(_clusters.size()); }
     // Where the camera stands and what it sees, in the mesh's own frame.
+    // A band of directions around an axis, as dot(direction of a point, axis)
+    // in [lo, hi]. `whole`: the clusters wholly inside it; else the clusters
+    // that reach into its open inside. One axis with bands that meet splits a
+    // mesh into parts drawn with different programs (the day and night sides
+    // of the globe) with no cluster drawn twice.
+    struct Band {
+        QVector3D axis; // unit length
+        float lo = -1.0f;
+        float hi = 1.0f;
+        bool whole = false;
+    };
     struct View {
         QVector3D camera;
         std::array<QVector4D, 6> planes; // inside where dot(xyz, p) + w >= 0, xyz of unit length
+        std::optional<Band> band;        // none: every direction
     };
     // The index ranges (first, count) to draw at that distance from that view:
     // the level's range without clusters, else its visible clusters, with

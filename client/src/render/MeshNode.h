@@ -6,6 +6,7 @@
 #include "RenderNode.h"
 
 #include <memory>
+#include <optional>
 
 class MeshNode : public RenderNode {
     Q_OBJECT
@@ -26,6 +27,15 @@ public:
     }
     const std::shared_ptr<Material>& material() const { return _material; }
 
+    // Draws only the mesh's clusters in this band of directions (see
+    // Mesh::Band); a mesh without clusters is drawn whole.
+    void set_cluster_band(std::optional<Mesh::Band> band)
+    {
+        RenderRevision::bump();
+        _band = band;
+    }
+    const std::optional<Mesh::Band>& cluster_band() const { return _band; }
+
     // No shadows are rendered; the flag is kept for callers that set it.
     bool cast_shadow = true;
 
@@ -34,4 +44,5 @@ public:
 private:
     std::shared_ptr<Mesh> _mesh;
     std::shared_ptr<Material> _material;
+    std::optional<Mesh::Band> _band;
 };

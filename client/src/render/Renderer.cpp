@@ -320,6 +320,7 @@ void Renderer::render(Scene& scene, Camera& camera, const QSize& target, double 
                         const float len = p.toVector3D().length();
                         view.planes[i] = len > 0 ? p / len : p;
                     }
+                    view.band = node->cluster_band();
                     mesh.draw(1, item.distance, &view);
                 } else {
                     mesh.draw(1, item.distance);

@@ -352,7 +352,7 @@ TEST_F(GameSceneTest, AStillCameraCostsNoViewUpdatesButASelectionForcesOne)
     ASSERT_NE(scene->globe()->cloud_sphere(), nullptr);
     EXPECT_FALSE(scene->globe()->cloud_sphere()->is_visible());
     EXPECT_FALSE(clouds_on_surface());
-    fly(*this, 50.0, 10.0, 1.9);
+    fly(*this, 50.0, 10.0, 1.6);
     EXPECT_TRUE(scene->globe()->cloud_sphere()->is_visible());
     EXPECT_FALSE(clouds_on_surface());
     fly(*this, 50.0, 10.0, 3.2);

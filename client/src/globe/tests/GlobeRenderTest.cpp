@@ -129,6 +129,39 @@ TEST(GlobeRender, NightSideIsDarkerThanTheDaySide)
     EXPECT_GT(QColor(img.pixel(day)).green(), QColor(img.pixel(day)).red());
 }
 
+TEST(GlobeRender, DaySideAndNightSideDrawnApartLookAsTheWholeSurfaceDrawnAtOnce)
+{
+    GlobeScene s([](ClientDir& c) {
+        c.add_texture(QStringLiteral("earth_day.jpg"), QColor(60, 110, 60));
+        c.add_texture(QStringLiteral("earth_night.jpg"), QColor(220, 200, 120));
+        c.add_texture(QStringLiteral("earth_normal.jpg"), QColor(128, 128, 255));
+        c.add_texture(QStringLiteral("earth_specular.jpg"), Qt::white);
+    });
+    if (!s.renderer.is_valid())
+        GTEST_SKIP() << "no OpenGL 3.3 context";
+    // The terminator across the middle of the disc, lit glint and city lights on either side.
+    s.globe->set_sun_direction(GeoMath::lat_lon_to_vector(10, -40));
+    s.look_from(20, 40, 8000);
+    const QImage apart = s.shot();
+    s.globe->surface_day()->set_visible(false);
+    s.globe->surface_night()->set_visible(false);
+    s.globe->surface()->set_cluster_band(std::nullopt);
+    const QImage whole = s.shot();
+    ASSERT_EQ(apart.size(), whole.size());
+    int differing = 0;
+    for (int y = 0; y < apart.height(); ++y)
+        for (int x = 0; x < apart.width(); ++x) {
+            const QColor a(apart.pixel(x, y)), b(whole.pixel(x, y));
+            if (std::abs(a.red() - b.red()) > 2 || std::abs(a.green() - b.green()) > 2 ||
+                std::abs(a.blue() - b.blue()) > 2)
+                ++differing;
+        }
+    EXPECT_EQ(differing, 0);
+    // Both sides are there to compare.
+    EXPECT_GT(brightness(apart, s.screen_of(20, 10)), 3 * brightness(apart, s.screen_of(20, 100)));
+    EXPECT_GT(brightness(apart, s.screen_of(20, 100)), 30);
+}
+
 TEST(GlobeRender, AtmosphereGlowsAroundTheLitLimbOnly)
 {
     GlobeScene s;
@@ -146,6 +179,23 @@ TEST(GlobeRender, AtmosphereGlowsAroundTheLitLimbOnly)
     EXPECT_GT(QColor(img.pixel(lit_glow)).blue(), QColor(img.pixel(lit_glow)).red());
     EXPECT_LT(brightness(img, dark_glow), brightness(img, lit_glow) / 4);
     EXPECT_LT(brightness(img, QPoint(2, 2)), 10); // space stays black
+
+    // The shell is rasterised over the ring round the limb, not over the disc it leaves to the surface.
+    s.globe->surface()->set_visible(false);
+    auto* f = GlFunctions::get();
+    ASSERT_NE(f, nullptr);
+    GLuint query = 0;
+    f->glGenQueries(1, &query);
+    f->glBeginQuery(GL_SAMPLES_PASSED, query);
+    s.renderer.render_only(s.scene, *s.camera, SIZE, 0, true);
+    f->glEndQuery(GL_SAMPLES_PASSED);
+    GLuint shaded = 0;
+    f->glGetQueryObjectuiv(query, GL_QUERY_RESULT, &shaded);
+    f->glDeleteQueries(1, &query);
+    const double disc_radius = (west_edge - s.screen_of(0, 0)).manhattanLength();
+    const double disc_area = M_PI * disc_radius * disc_radius;
+    EXPECT_GT(shaded, 0u);
+    EXPECT_LT(shaded, 0.4 * disc_area);
 }
 
 TEST(GlobeRender, CloudsCoverTheDiscOnlyWhileShown)

@@ -144,6 +144,49 @@ TEST(Mesh, ClustersBehindTheHorizonOrOutsideTheViewAreSkipped)
     EXPECT_EQ(mesh.visible_ranges(0, &view), (Ranges{{0, 9}}));          // neighbours joined
 }
 
+TEST(Mesh, BandsThatMeetSplitTheClustersWithNoneTwiceAndNoneLeftOut)
+{
+    // Clusters of a cone of 0.1 rad at every 0.05 rad of a half circle round the Y axis.
+    Mesh::Arrays a;
+    std::vector<Mesh::Cluster> clusters;
+    for (int i = 0; i <= 62; ++i) {
+        const float angle = 0.05f * static_cast<float>(i);
+        const QVector3D d(std::sin(angle), 0.0f, std::cos(angle));
+        const int first = static_cast<int>(a.positions.size());
+        a.positions.insert(a.positions.end(), {d, d, d});
+        a.indices.insert(a.indices.end(), {unsigned(first), unsigned(first + 1), unsigned(first + 2)});
+        clusters.push_back({first, 3, d, 0.01f, d, 0.1f});
+    }
+    Mesh mesh(a);
+    mesh.set_clusters(clusters);
+    Mesh::View view;
+    view.camera = {0, 0, 0.5f};
+    view.planes.fill(QVector4D(0, 0, 1, 100));
+    const auto drawn = [&](std::optional<Mesh::Band> band) {
+        view.band = band;
+        std::vector<int> clusters_drawn;
+        for (const auto& [first, count] : mesh.visible_ranges(0, &view))
+            for (int i = first; i < first + count; i += 3)
+                clusters_drawn.push_back(i / 3);
+        return clusters_drawn;
+    };
+    // The axis along +Z: cluster i spans dot products cos(0.05 i ± 0.1).
+    const QVector3D axis(0, 0, 1);
+    const std::vector<int> day = drawn(Mesh::Band{axis, 0.06f, 2.0f, true});
+    const std::vector<int> night = drawn(Mesh::Band{axis, -2.0f, -0.11f, true});
+    const std::vector<int> between = drawn(Mesh::Band{axis, -0.11f, 0.06f, false});
+    // Wholly above 0.06: 0.05 i + 0.1 <= acos(0.06) = 1.511, so i <= 28.
+    ASSERT_FALSE(day.empty());
+    EXPECT_EQ(day.front(), 0);
+    EXPECT_EQ(day.back(), 28);
+    // Wholly below −0.11: 0.05 i − 0.1 >= acos(−0.11) = 1.681, so i >= 36.
+    ASSERT_FALSE(night.empty());
+    EXPECT_EQ(night.front(), 36);
+    EXPECT_EQ(night.back(), 62);
+    EXPECT_EQ(between, (std::vector<int>{29, 30, 31, 32, 33, 34, 35}));
+    EXPECT_EQ(drawn(std::nullopt).size(), 63u);
+}
+
 TEST(SphereClusters, TrianglesAreGroupedByCellAndBoundedByTheirPoints)
 {
     std::vector<QVector3D> positions;

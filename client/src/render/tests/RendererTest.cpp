@@ -318,7 +318,7 @@ void main() { frag_color = vec4(red ? 1.0 : 0.0, red || blue ? 0.0 : 1.0, blue ?
 )"));
     EXPECT_EQ(ShaderLibrary::switches(QStringLiteral("test/switched")), QStringList({"red", "blue"}));
     auto material = Material::custom(QStringLiteral("test/switched"));
-    add_sphere(fx.scene, material);
+    MeshNode* node = add_sphere(fx.scene, material);
     EXPECT_EQ(at(fx.shot(), 128, 128), QColor(0, 255, 0)); // unset switches are false
     ShaderProgram* plain = material->program();
     material->set_parameter(QStringLiteral("red"), true);
@@ -331,6 +331,16 @@ void main() { frag_color = vec4(red ? 1.0 : 0.0, red || blue ? 0.0 : 1.0, blue ?
     EXPECT_EQ(at(fx.shot(), 128, 128), QColor(0, 0, 255));
     material->set_parameter(QStringLiteral("blue"), false);
     EXPECT_EQ(material->program(), plain); // each combination is made once
+
+    // A variant forces its switches and follows the base's other values as they change.
+    auto forced_red = Material::variant(material, {{QStringLiteral("red"), true}});
+    node->set_material(forced_red);
+    EXPECT_EQ(at(fx.shot(), 128, 128), QColor(255, 0, 0));
+    material->set_parameter(QStringLiteral("blue"), true);
+    EXPECT_EQ(at(fx.shot(), 128, 128), QColor(255, 0, 255));
+    node->set_material(material);
+    EXPECT_EQ(at(fx.shot(), 128, 128), QColor(0, 0, 255)); // the base itself is left as it was
+    material->set_parameter(QStringLiteral("blue"), false);
 
     // Without values the switches are ordinary bool uniforms.
     auto uniforms = ShaderLibrary::get(QStringLiteral("test/switched"));
