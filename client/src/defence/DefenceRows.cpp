@@ -36,6 +36,7 @@ QVBoxLayout* DefenceRows::scrolled_list(QBoxLayout* into, int min_height, int st
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setMinimumHeight(min_height);
+    scroll->setProperty(PREFERRED_MIN_HEIGHT, min_height);
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
@@ -98,6 +99,44 @@ QString DefenceRows::row_text(const QPushButton* button)
     return caption ? caption->text() : button->text();
 }
 
+namespace {
+
+int needed_height(const QWidget* panel, int width)
+{
+    int needed = panel->minimumSizeHint().height();
+    if (QLayout* layout = panel->layout(); layout && layout->hasHeightForWidth())
+        needed = std::max(needed, layout->totalHeightForWidth(width));
+    return needed;
+}
+
+// Where the room is short, the window's lists give up height first, each down
+// to LIST_FLOOR and in proportion to what it can spare: a list scrolls, while
+// a window over the minimap hides it.
+int fit_lists(QWidget* panel, int width, int room)
+{
+    const QList<QScrollArea*> lists = panel->findChildren<QScrollArea*>();
+    int spare = 0;
+    for (QScrollArea* list : lists) {
+        const int preferred = list->property(DefenceRows::PREFERRED_MIN_HEIGHT).toInt();
+        if (preferred > 0)
+            list->setMinimumHeight(preferred);
+        spare += std::max(0, preferred - DefenceRows::LIST_FLOOR);
+    }
+    const int needed = needed_height(panel, width);
+    if (needed <= room || spare == 0)
+        return needed;
+    const int cut = std::min(needed - room, spare);
+    for (QScrollArea* list : lists) {
+        const int preferred = list->property(DefenceRows::PREFERRED_MIN_HEIGHT).toInt();
+        const int own = std::max(0, preferred - DefenceRows::LIST_FLOOR);
+        if (own > 0)
+            list->setMinimumHeight(preferred - (cut * own + spare - 1) / spare);
+    }
+    return needed_height(panel, width);
+}
+
+} // namespace
+
 void DefenceRows::place_side_window(QWidget* panel)
 {
     const QWidget* parent = panel->parentWidget();
@@ -111,9 +150,9 @@ void DefenceRows::place_side_window(QWidget* panel)
     if (minimap && minimap->isVisibleTo(parent) && minimap->geometry().right() >= left)
         bottom = std::min(bottom, minimap->y() - MARGIN);
     // Never shorter than the content needs: squeezed lists and wrapped texts would run into each other.
-    int needed = panel->minimumSizeHint().height();
-    if (QLayout* layout = panel->layout(); layout && layout->hasHeightForWidth())
-        needed = std::max(needed, layout->totalHeightForWidth(WIDTH));
+    const int needed = fit_lists(panel, WIDTH, bottom - TOP);
     const int height = std::max({360, needed, std::min(860, bottom - TOP)});
-    panel->setGeometry(left, TOP, WIDTH, height);
+    const QRect place(left, TOP, WIDTH, height);
+    if (panel->geometry() != place)
+        panel->setGeometry(place);
 }

@@ -17,6 +17,10 @@ public:
     DefenceRows() = delete;
 
     static inline const QColor GREY = QColor::fromRgbF(0.55f, 0.6f, 0.66f);
+    // A scrolled list's own minimum height, kept on its scroll area; where a
+    // window has little room its lists shrink towards LIST_FLOOR (two rows).
+    static constexpr const char* PREFERRED_MIN_HEIGHT = "preferred_min_height";
+    static constexpr int LIST_FLOOR = 72;
 
     static QLabel* label(const QString& text, int pixel_size, const QColor& color);
     // A window's title: it wraps, so that a long country name is never cut.
@@ -31,7 +35,8 @@ public:
     // A flat button over the row's width with its (wrapping) text left-aligned.
     static QPushButton* row_button(const QString& text);
     // Puts a side window at the right edge of its parent, below the HUD's top
-    // bar and above the minimap.
+    // bar and above the minimap, as tall as the room there and never shorter
+    // than its content (its lists shrink first).
     static void place_side_window(QWidget* panel);
     // The text of a row_button.
     static QString row_text(const QPushButton* button);

@@ -266,7 +266,7 @@ void MilitaryPanel::_refresh_units()
         return ta != tb ? ta < tb : json::integer(a, QLatin1StringView("id")) < json::integer(b, QLatin1StringView("id"));
     });
     if (own.isEmpty()) {
-        _units->addWidget(DefenceRows::label(QStringLiteral("keine Einheiten"), 13, DefenceRows::GREY));
+        _units->insertWidget(_units->count() - 1, DefenceRows::label(QStringLiteral("keine Einheiten"), 13, DefenceRows::GREY));
         return;
     }
     for (const QJsonObject& u : own) {

@@ -4,6 +4,7 @@
 #include "UiTheme.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QPushButton>
 
 void SideWindow::present()
@@ -22,6 +23,14 @@ void SideWindow::add_close_button(QBoxLayout* layout, std::function<void()> afte
             after();
     });
     layout->addWidget(close);
+}
+
+bool SideWindow::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest && isVisible())
+        DefenceRows::place_side_window(this);
+    return handled;
 }
 
 void SideWindow::showEvent(QShowEvent* event)

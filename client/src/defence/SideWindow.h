@@ -23,6 +23,9 @@ protected:
     // The window's own close button at the end of `layout`: hides the window,
     // then runs `after` (ending an aim or a placement).
     void add_close_button(QBoxLayout* layout, std::function<void()> after = {});
+    // New content (a longer text, more rows) may need another height: a
+    // shown window fits itself again when its layout asks for it.
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 };

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -220,4 +221,49 @@ TEST_F(MilitaryPanelTest, TheServerRaisesAUnitAndDisbandsIt)
     ASSERT_GE(row, 0);
     panel.disband_buttons().at(row)->click();
     ASSERT_TRUE(testsupport::wait_until([&] { return !state->units().contains(raised); }, TIMEOUT_MS));
+}
+
+// On a 1600 x 900 screen the room above the minimap is short: the window's
+// lists give up height, and the window refits when its content grows.
+TEST_F(MilitaryPanelTest, TheWindowFitsAboveTheMinimapWithItsContent)
+{
+    QWidget screen;
+    screen.resize(1600, 900);
+    auto* minimap = new QWidget(&screen);
+    minimap->setObjectName(QStringLiteral("Minimap"));
+    minimap->setGeometry(1253, 599, 331, 193);
+    auto* window = new MilitaryPanel(QStringLiteral("Military"), &screen);
+    screen.show();
+    auto unit = [](int id) {
+        return QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("country"), QStringLiteral("DEU")},
+                           {QStringLiteral("type"), QStringLiteral("infantry")},
+                           {QStringLiteral("name"), QStringLiteral("Einheit %1").arg(id)},
+                           {QStringLiteral("node"), 4}, {QStringLiteral("status"), QStringLiteral("idle")},
+                           {QStringLiteral("strength"), 1.0}, {QStringLiteral("readiness"), 1.0}};
+    };
+    window->open(QStringLiteral("DEU"));
+    QCoreApplication::sendPostedEvents();
+    const auto labels = window->findChildren<QLabel*>();
+    const auto none = std::find_if(labels.begin(), labels.end(),
+                                   [](const QLabel* l) { return l->text() == QStringLiteral("keine Einheiten"); });
+    ASSERT_NE(none, labels.end());
+    EXPECT_LT((*none)->y(), 8) << "the empty list says so at its top";
+    feed_types_and_units({unit(1), unit(2), unit(3)});
+    feed_detail();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+
+    EXPECT_LE(window->geometry().bottom(), minimap->y()) << "the window stands over the minimap";
+    window->layout()->activate();
+    int below = 0;
+    for (int i = 0; i < window->layout()->count(); ++i) {
+        const QWidget* row = window->layout()->itemAt(i)->widget();
+        if (!row || !row->isVisibleTo(window))
+            continue;
+        EXPECT_GE(row->y(), below) << "row " << i << " runs into the one above";
+        EXPECT_GE(row->height(), row->minimumSizeHint().height()) << "row " << i << " is squeezed";
+        below = row->geometry().bottom() + 1;
+    }
+    EXPECT_LE(below, window->height());
+    EXPECT_GE(window->height(), 360);
 }

@@ -181,11 +181,11 @@ TEST_F(PanelCoordinatorTest, MinimapDockAndRightSideWindowsDoNotOverlap)
     const Minimap* minimap = scene->minimap();
     const QWidget* dock = scene->game_hud()->dock();
     ASSERT_TRUE(minimap->isVisible());
-    // Where the window's content is taller than the room above the minimap, it stands over it.
+    // Where even the shrunk lists leave the window taller than the room above the minimap, it stands over it.
     const struct {
         QSize size;
         bool room_above_minimap;
-    } screens[] = {{{1366, 768}, false}, {{1600, 900}, false}, {{1920, 1080}, true}, {{2560, 1440}, true}};
+    } screens[] = {{{1366, 768}, false}, {{1600, 900}, true}, {{1920, 1080}, true}, {{2560, 1440}, true}};
     for (const auto& [size, room_above_minimap] : screens) {
         scene->resize(size);
         settle(1);
