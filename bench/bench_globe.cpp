@@ -15,6 +15,8 @@
 #include "FrameDriver.h"
 #include "FrostSource.h"
 #include "GameHud.h"
+#include "GameSettings.h"
+#include "GlSupport.h"
 #include "HudOverlay.h"
 #include "GeoMath.h"
 #include "Globe.h"
@@ -34,6 +36,7 @@
 #include <QTimer>
 
 #include <QApplication>
+#include <QOpenGLContext>
 #include <QElapsedTimer>
 #include <QSurfaceFormat>
 #include <benchmark/benchmark.h>
@@ -45,8 +48,9 @@
 namespace {
 
 constexpr QSize FRAME(1920, 1080);
-// The default quality's multisampling; BENCH_GLOBE_SAMPLES overrides it.
-const int SAMPLES = qEnvironmentVariableIsSet("BENCH_GLOBE_SAMPLES") ? qEnvironmentVariableIntValue("BENCH_GLOBE_SAMPLES") : 4;
+// The multisampling of the game's default quality on this renderer (set in
+// main); BENCH_GLOBE_SAMPLES overrides it.
+int SAMPLES = 4;
 constexpr int FLIGHT_FRAMES = 120;
 
 double g_bare_ms = 0;
@@ -324,6 +328,12 @@ int main(int argc, char** argv)
     UiTheme::install();
     OffscreenRenderer offscreen;
     g_renderer = &offscreen;
+    if (qEnvironmentVariableIsSet("BENCH_GLOBE_SAMPLES"))
+        SAMPLES = qEnvironmentVariableIntValue("BENCH_GLOBE_SAMPLES");
+    else if (offscreen.make_current())
+        SAMPLES = GameSettings::quality_row(GameSettings::DEFAULTS.value(QStringLiteral("quality")).toInt(),
+                                            GlSupport::is_software(QOpenGLContext::currentContext()))
+                      .msaa_samples;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     if (g_bare_ms > 0 && g_globe_ms > 0)

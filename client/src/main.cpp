@@ -65,6 +65,7 @@ int main(int argc, char** argv)
             QMessageBox::critical(nullptr, QStringLiteral("Veltrion"), problem);
         return EXIT_NO_OPENGL;
     }
+    GameSettings::set_software_renderer(GlSupport::checked_software());
 
     QStringList args = QApplication::arguments();
     args.removeFirst();

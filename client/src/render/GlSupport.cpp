@@ -16,6 +16,7 @@ const QString GlSupport::MISSING_MESSAGE = QStringLiteral(
 namespace {
 // Where a context keeps its answer, so that GL_RENDERER is read once per context.
 constexpr const char* SOFTWARE_PROPERTY = "veltrion_software_rasteriser";
+bool g_checked_software = false;
 }
 
 QString GlSupport::check()
@@ -37,8 +38,14 @@ QString GlSupport::check()
         return MISSING_MESSAGE;
     auto* functions = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_3_3_Core>(&context);
     const bool usable = functions && functions->initializeOpenGLFunctions();
+    g_checked_software = usable && is_software(&context);
     context.doneCurrent();
     return usable ? QString() : MISSING_MESSAGE;
+}
+
+bool GlSupport::checked_software()
+{
+    return g_checked_software;
 }
 
 bool GlSupport::is_software_renderer_name(const QString& renderer)

@@ -19,6 +19,9 @@ public:
     // Empty when an OpenGL 3.3 core context can be created and made current;
     // otherwise a German message that names what is missing.
     static QString check();
+    // Whether the context check() made was a software rasteriser's (false
+    // before check() and when it failed).
+    static bool checked_software();
 
     // Whether `context` (current or not) is driven by a software rasteriser
     // (Mesa's llvmpipe or softpipe, or another "software" renderer).

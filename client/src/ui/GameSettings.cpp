@@ -281,8 +281,34 @@ void GameSettings::reset_defaults()
     values() = DEFAULTS;
 }
 
-GameSettings::Quality GameSettings::quality_row(int quality)
+namespace {
+bool g_software_renderer = false;
+}
+
+void GameSettings::set_software_renderer(bool software)
 {
+    g_software_renderer = software;
+}
+
+bool GameSettings::software_renderer()
+{
+    return g_software_renderer;
+}
+
+GameSettings::Quality GameSettings::quality_row(int quality, bool software)
+{
+    if (software) {
+        switch (quality) {
+        case 0:
+            return {0, 0.75};
+        case 1:
+            return {0, 0.9};
+        case 2:
+            return {0, 1.0};
+        default:
+            return {4, 1.0};
+        }
+    }
     switch (quality) {
     case 0:
         return {0, 0.75};
@@ -343,7 +369,7 @@ void GameSettings::apply_all(QWidget* window)
     }
 
     // 3. Quality, read by the renderer.
-    applied().quality = quality_row(integer(QStringLiteral("quality")));
+    applied().quality = quality_row(integer(QStringLiteral("quality")), g_software_renderer);
 
     // 4. Interface scale (in force from the next start).
     applied().ui_scale = real(QStringLiteral("ui_scale")) / 100.0;

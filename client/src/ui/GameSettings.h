@@ -133,7 +133,15 @@ public:
     // interface scale of a running program: it takes effect at the next start
     // through prepare_ui_scale().
     static double ui_scale_factor();
-    static Quality quality_row(int quality);
+    // The entry's multisampling and scale. A software rasteriser shades every
+    // sample it keeps and the globe's edges (limb, borders) are smoothed by
+    // their shaders: there the entries up to "Hoch" draw without
+    // multisampling and differ by scale, "Ultra" keeps four samples.
+    static Quality quality_row(int quality, bool software = false);
+    // Whether the 3D views draw on a software rasteriser, as the start-up
+    // check found (GlSupport); read by apply_all.
+    static void set_software_renderer(bool software);
+    static bool software_renderer();
 
     // Call in main() before the QApplication exists (and after the
     // application name is set, which places the user data directory): sets

@@ -224,18 +224,24 @@ TEST_F(GameSettingsTest, ResetDefaultsChangesOnlyMemory)
 TEST_F(GameSettingsTest, QualityRows)
 {
     struct Row {
+        bool software;
         int quality, samples;
         double scale;
     };
-    const std::vector<Row> rows = {{0, 0, 0.75}, {1, 2, 1.0}, {2, 4, 1.0}, {3, 8, 1.0}, {9, 8, 1.0}, {-1, 8, 1.0}};
+    // On a software rasteriser only "Ultra" multisamples; the entries below it differ by scale.
+    const std::vector<Row> rows = {{false, 0, 0, 0.75}, {false, 1, 2, 1.0}, {false, 2, 4, 1.0}, {false, 3, 8, 1.0},
+                                   {false, 9, 8, 1.0},  {false, -1, 8, 1.0}, {true, 0, 0, 0.75}, {true, 1, 0, 0.9},
+                                   {true, 2, 0, 1.0},   {true, 3, 4, 1.0}};
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.quality);
+        SCOPED_TRACE(testing::Message() << r.quality << (r.software ? " software" : ""));
+        GameSettings::set_software_renderer(r.software);
         GameSettings::reset_defaults();
         GameSettings::values()["quality"] = r.quality;
         GameSettings::apply_all(nullptr);
         EXPECT_EQ(GameSettings::msaa_samples(), r.samples);
         EXPECT_EQ(GameSettings::render_scale(), r.scale);
     }
+    GameSettings::set_software_renderer(false);
 }
 
 TEST_F(GameSettingsTest, VsyncAndInterfaceScale)
