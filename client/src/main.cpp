@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "GameSettings.h"
 #include "GlSupport.h"
+#include "HeapTrim.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -41,6 +42,8 @@ int main(int argc, char** argv)
             return EXIT_BAD_SWITCH;
         }
     }
+
+    HeapTrim::configure();
 
     // The globe renderer needs OpenGL 3.3 core; set before any context exists.
     QSurfaceFormat format;

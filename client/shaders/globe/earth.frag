@@ -12,7 +12,7 @@ uniform vec3 u_camera_position_local;
 
 uniform sampler2D day_texture;
 #pragma switch use_day_texture
-uniform sampler2D night_texture;
+uniform sampler2D night_texture;    // R8: the lights' brightness
 #pragma switch use_night_texture
 uniform sampler2D normal_texture;
 uniform sampler2D specular_texture;
@@ -27,7 +27,7 @@ uniform sampler2D detail_texture;
 #pragma switch use_surface_detail
 #pragma switch show_graticule
 
-uniform sampler2D country_ids;      // RG8: index = r + 256 g, never filtered
+uniform sampler2D country_ids;      // R8 or RG8: index = r + 256 g, never filtered
 uniform sampler2D country_palette;  // one texel per index
 uniform float overlay_strength;
 #pragma switch use_countries
@@ -227,7 +227,10 @@ void main() {
 
     // Night side: city lights, and country colours faintly, so the map stays readable.
     if (!all_day && use_night_texture && night > 0.0) {
-        vec3 lights = texture(night_texture, v_uv).rgb;
+        // The map keeps the brightness (red); the tint runs from sodium orange to near white.
+        float brightness = texture(night_texture, v_uv).r;
+        float warmth = min(1.0, brightness * 1.3);
+        vec3 lights = brightness * vec3(1.0, 0.72 + 0.23 * warmth, 0.42 + 0.43 * warmth);
         float glow = max(lights.r, max(lights.g, lights.b));
         lights = lights * lights * vec3(1.0, 0.88, 0.62) * night_intensity * 1.6;
         if (use_surface_detail) {

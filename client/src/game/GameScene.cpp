@@ -576,7 +576,7 @@ void GameScene::_apply_graphics()
     const QString stars = AppPaths::asset(QString::fromLatin1(STARS_TEXTURE));
     if (QFile::exists(stars)) {
         // The menu's filter: the same texture, so the menu's copy serves the game.
-        if (auto sky = Texture::load(stars, Texture::Filter::LinearMipmapNearest))
+        if (auto sky = Texture::load(stars, Scene::PANORAMA_FILTER))
             _view->scene().set_sky_panorama(std::move(sky), 0.55f);
     }
     _sun->set_energy(2.1f);

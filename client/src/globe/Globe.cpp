@@ -21,10 +21,11 @@ namespace {
 // A missing file only switches a feature off. Maps that only modulate the
 // day colour read a single mip level, which costs half as much.
 std::shared_ptr<Texture> load_map(const QString& relative, Texture::Filter filter = Texture::Filter::LinearMipmapNearest,
-                                  Texture::Wrap wrap = Texture::Wrap::RepeatXClampY)
+                                  Texture::Wrap wrap = Texture::Wrap::RepeatXClampY,
+                                  Texture::Layout layout = Texture::Layout::AsImage)
 {
     const QString path = QDir::isAbsolutePath(relative) ? relative : AppPaths::asset(relative);
-    return Texture::load(path, filter, wrap);
+    return Texture::load(path, filter, wrap, layout);
 }
 
 std::shared_ptr<Texture> palette_texture(const QImage& palette)
@@ -164,6 +165,8 @@ void Globe::_attach_maps()
     _has_day_texture = day != nullptr;
     earth.set_texture(QStringLiteral("day_texture"), day);
     earth.set_parameter(QStringLiteral("use_day_texture"), _has_day_texture);
+    // All three channels: the stored normals are not of unit length (averaged
+    // and compressed), so up cannot be rebuilt from east and north.
     const auto normal = load_map(QString::fromLatin1(NORMAL_TEXTURE_PATH));
     const auto specular = load_map(QString::fromLatin1(SPECULAR_TEXTURE_PATH));
     if (normal && specular) {
@@ -178,7 +181,9 @@ void Globe::_attach_maps()
         _has_detail = true;
         _update_detail();
     }
-    const auto night = load_map(_map_path(night_texture_path));
+    // The lights' tint follows from their brightness, which is the red channel.
+    const auto night = load_map(_map_path(night_texture_path), Texture::Filter::LinearMipmapNearest,
+                                Texture::Wrap::RepeatXClampY, Texture::Layout::Red);
     earth.set_texture(QStringLiteral("night_texture"), night);
     earth.set_parameter(QStringLiteral("use_night_texture"), night != nullptr);
     if (!_has_day_texture)
@@ -258,7 +263,8 @@ std::shared_ptr<Material> Globe::clouds_material() const
 void Globe::set_country_map(const CountryMap& country_map, const QImage& palette, double overlay_strength)
 {
     // Uploaded band by band from the map's runs: the grid is never held whole.
-    set_country_map(Texture::from_index_rows(country_map.width(), country_map.height(), country_map.row_source()),
+    set_country_map(Texture::from_index_rows(country_map.width(), country_map.height(), country_map.row_source(),
+                                             country_map.max_index()),
                     palette_texture(palette), overlay_strength);
 }
 

@@ -40,7 +40,7 @@ MenuGlobeView::MenuGlobeView(QWidget* parent)
     Scene& scene = _view->scene();
     const QString stars = AppPaths::asset(QString::fromLatin1(STARS_TEXTURE));
     TexturePreloader::instance()->when_decoded({stars}, this, [this, stars] {
-        _view->scene().set_sky_panorama(Texture::load(stars, Texture::Filter::LinearMipmapNearest), SKY_ENERGY);
+        _view->scene().set_sky_panorama(Texture::load(stars, Scene::PANORAMA_FILTER), SKY_ENERGY);
         _view->request_redraw();
     });
     RenderNode* root = scene.root();

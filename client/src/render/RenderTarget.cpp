@@ -8,6 +8,14 @@
 RenderTarget::RenderTarget() = default;
 RenderTarget::~RenderTarget() = default;
 
+void RenderTarget::release()
+{
+    _resolved.reset();
+    _draw.reset();
+    _size = QSize();
+    _samples = 0;
+}
+
 bool RenderTarget::bind(const QSize& size, int samples)
 {
     if (size.isEmpty())

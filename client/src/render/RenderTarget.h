@@ -16,6 +16,9 @@ public:
 
     // Makes sure the framebuffers exist at that size and sample count, and binds the drawing one.
     bool bind(const QSize& size, int samples);
+    // Frees the framebuffers (with the context current); the next bind makes them anew.
+    void release();
+    bool is_allocated() const { return _draw != nullptr; }
     QSize size() const { return _size; }
     int samples() const { return _samples; }
     // Resolves the drawn frame into framebuffer `destination` (0 = default)

@@ -142,6 +142,8 @@ void RenderView::paintGL()
     const double scale = std::clamp(_render_scale * motion_scale, 0.25, 2.0);
     const int samples = reduced ? _motion.samples(_samples) : _samples;
     RenderTarget& target = reduced ? *_motion_target : *_target;
+    // Only one of the two is in use at a time; the other would hold a full frame or more for nothing.
+    (reduced ? *_target : *_motion_target).release();
     const QSize render_px(std::max(1, static_cast<int>(std::lround(window_px.width() * scale))),
                           std::max(1, static_cast<int>(std::lround(window_px.height() * scale))));
     if (!target.bind(render_px, samples)) {

@@ -107,7 +107,7 @@ private:
                            bool new_frame);
 
     std::unique_ptr<RenderTarget> _target;
-    std::unique_ptr<RenderTarget> _motion_target; // reduced frames keep the full one allocated
+    std::unique_ptr<RenderTarget> _motion_target; // reduced frames; freed while full frames are drawn, and back
     MotionQuality _motion;
     QMatrix4x4 _drawn_camera;
     bool _has_drawn_camera = false;

@@ -36,6 +36,11 @@ public:
     QColor ambient() const { return _ambient; }
     float ambient_energy() const { return _ambient_energy; }
 
+    // The filter to load a panorama with: seen from inside at any usual field
+    // of view its texels are magnified (all but at the poles), so it needs no
+    // mip levels, which would add a third to its memory.
+    static constexpr Texture::Filter PANORAMA_FILTER = Texture::Filter::Linear;
+
     // An equirectangular panorama around the camera (drawn behind everything
     // opaque), laid out like the globe's maps; nullptr for none.
     void set_sky_panorama(std::shared_ptr<Texture> panorama, float energy = 1.0f)

@@ -2,6 +2,7 @@
 
 #include "GlFunctions.h"
 #include "GlSupport.h"
+#include "HeapTrim.h"
 #include "RenderRevision.h"
 #include "TexturePreloader.h"
 
@@ -11,6 +12,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_3_3_Core>
 #include <QSysInfo>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -22,14 +24,68 @@ QHash<QString, std::weak_ptr<Texture>>& loaded()
     return map;
 }
 
-QString cache_key(const QString& path, Texture::Filter filter, Texture::Wrap wrap)
+QString cache_key(const QString& path, Texture::Filter filter, Texture::Wrap wrap, Texture::Layout layout)
 {
-    return QStringLiteral("%1|%2|%3").arg(path).arg(int(filter)).arg(int(wrap));
+    return QStringLiteral("%1|%2|%3|%4").arg(path).arg(int(filter)).arg(int(wrap)).arg(int(layout));
+}
+
+bool g_immutable_storage_allowed = true;
+
+using TexStorage2D = void(QOPENGLF_APIENTRYP)(GLenum target, GLsizei levels, GLenum internal_format, GLsizei width,
+                                               GLsizei height);
+
+// glTexStorage2D of the current context, or nullptr where it is not offered.
+TexStorage2D tex_storage_2d()
+{
+    QOpenGLContext* context = GlFunctions::current_context();
+    if (!g_immutable_storage_allowed || !context)
+        return nullptr;
+    if (context->format().version() < qMakePair(4, 2) && !context->hasExtension("GL_ARB_texture_storage"))
+        return nullptr;
+    return reinterpret_cast<TexStorage2D>(context->getProcAddress("glTexStorage2D"));
 }
 
 } // namespace
 
-std::shared_ptr<Texture> Texture::from_image(const QImage& image, Filter filter, Wrap wrap)
+void Texture::set_immutable_storage_allowed(bool allowed)
+{
+    g_immutable_storage_allowed = allowed;
+}
+
+int Texture::mip_levels(int width, int height)
+{
+    int levels = 1;
+    for (int side = std::max(width, height); side > 1; side /= 2)
+        ++levels;
+    return levels;
+}
+
+int Texture::gpu_channels() const
+{
+    if (_row_source)
+        return _narrow_index ? 1 : 2;
+    if (_layout == Layout::AsImage || _channels == 1)
+        return _channels;
+    return _layout == Layout::Red ? 1 : 2;
+}
+
+qint64 Texture::gpu_bytes() const
+{
+    qint64 total = 0;
+    int w = _width, h = _height;
+    for (int level = 0; level < (mipmapped() ? mip_levels(_width, _height) : 1); ++level) {
+        total += static_cast<qint64>(w) * h * gpu_channels();
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+    }
+    return total;
+}
+
+namespace {
+
+} // namespace
+
+std::shared_ptr<Texture> Texture::from_image(const QImage& image, Filter filter, Wrap wrap, Layout layout)
 {
     if (image.isNull())
         return nullptr;
@@ -38,6 +94,7 @@ std::shared_ptr<Texture> Texture::from_image(const QImage& image, Filter filter,
     t->_height = image.height();
     t->_filter = filter;
     t->_wrap = wrap;
+    t->_layout = layout;
     if (image.format() == QImage::Format_Grayscale8) {
         // One channel read as grey (r = g = b, a = 1): a quarter of the memory,
         // which a software rasteriser's texture reads feel most.
@@ -125,7 +182,7 @@ std::shared_ptr<Texture> Texture::from_index_image(const QImage& image)
     return from_bytes(w, h, 2, bytes, Filter::Nearest, Wrap::Clamp);
 }
 
-std::shared_ptr<Texture> Texture::from_index_rows(int width, int height, RowSource source)
+std::shared_ptr<Texture> Texture::from_index_rows(int width, int height, RowSource source, int max_index)
 {
     if (width <= 0 || height <= 0 || !source)
         return nullptr;
@@ -133,6 +190,7 @@ std::shared_ptr<Texture> Texture::from_index_rows(int width, int height, RowSour
     t->_width = width;
     t->_height = height;
     t->_channels = 2;
+    t->_narrow_index = max_index >= 0 && max_index < 256;
     t->_filter = Filter::Nearest;
     t->_wrap = Wrap::Clamp;
     t->_row_source = std::move(source);
@@ -150,12 +208,12 @@ QImage Texture::decode_file(const QString& path)
     return image;
 }
 
-std::shared_ptr<Texture> Texture::load(const QString& path, Filter filter, Wrap wrap)
+std::shared_ptr<Texture> Texture::load(const QString& path, Filter filter, Wrap wrap, Layout layout)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return nullptr;
     auto& cache = loaded();
-    const QString key = cache_key(path, filter, wrap);
+    const QString key = cache_key(path, filter, wrap, layout);
     if (auto it = cache.constFind(key); it != cache.constEnd())
         if (auto alive = it->lock())
             return alive;
@@ -164,7 +222,7 @@ std::shared_ptr<Texture> Texture::load(const QString& path, Filter filter, Wrap 
         image = decode_file(path);
     if (image.isNull())
         return nullptr;
-    auto t = from_image(std::exchange(image, QImage()), filter, wrap);
+    auto t = from_image(std::exchange(image, QImage()), filter, wrap, layout);
     if (!t)
         return nullptr;
     t->_keep_bytes = false;
@@ -212,6 +270,7 @@ bool Texture::bind(int unit)
         GLuint name = 0;
         f->glGenTextures(1, &name);
         _handle.reset(GpuHandle::Kind::Texture, name);
+        _storage_ready = false;
         _dirty = true;
     }
     f->glActiveTexture(GL_TEXTURE0 + unit);
@@ -221,37 +280,58 @@ bool Texture::bind(int unit)
     return true;
 }
 
+void Texture::_allocate_storage(unsigned internal_format, unsigned source_format)
+{
+    if (_storage_ready)
+        return;
+    auto* f = GlFunctions::get();
+    if (const TexStorage2D storage = tex_storage_2d()) {
+        // Every level at once: making the mip levels later allocates nothing more.
+        storage(GL_TEXTURE_2D, mipmapped() ? mip_levels(_width, _height) : 1, internal_format, _width, _height);
+        _storage_ready = true;
+        return;
+    }
+    f->glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal_format), _width, _height, 0, source_format,
+                    GL_UNSIGNED_BYTE, nullptr);
+}
+
 void Texture::_upload()
 {
     auto* f = GlFunctions::get();
-    GLenum internal = GL_RGBA8;
+    // The texels' layout in main memory ...
     GLenum format = GL_RGBA;
-    if (_channels == 1) {
-        internal = GL_R8;
+    if (_channels == 1)
         format = GL_RED;
-    } else if (_channels == 2) {
-        internal = GL_RG8;
+    else if (_channels == 2)
         format = GL_RG;
-    }
+    // ... and what the GPU keeps of them (GL drops the channels it does not keep).
+    const int kept = gpu_channels();
+    const GLenum internal = kept == 1 ? GL_R8 : kept == 2 ? GL_RG8 : GL_RGBA8;
     f->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    _allocate_storage(internal, format);
     if (_row_source) {
-        f->glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), _width, _height, 0, format, GL_UNSIGNED_BYTE,
-                        nullptr);
         const int band = std::min(_height, UPLOAD_BAND_ROWS);
         QByteArray rows(static_cast<qsizetype>(_width) * _channels * band, Qt::Uninitialized);
+        auto* texels = reinterpret_cast<uchar*>(rows.data());
         for (int y = 0; y < _height; y += band) {
             const int count = std::min(band, _height - y);
-            _row_source(y, count, reinterpret_cast<uchar*>(rows.data()));
-            f->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, _width, count, format, GL_UNSIGNED_BYTE, rows.constData());
+            _row_source(y, count, texels);
+            if (_narrow_index) {
+                // Only the low bytes go up; in place, front to back.
+                const qsizetype cells = static_cast<qsizetype>(_width) * count;
+                for (qsizetype i = 0; i < cells; ++i)
+                    texels[i] = texels[2 * i];
+            }
+            f->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, _width, count, _narrow_index ? GL_RED : format,
+                               GL_UNSIGNED_BYTE, texels);
         }
     } else if (!_shared_image.isNull()) {
         f->glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(_shared_image.bytesPerLine() / _channels));
-        f->glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), _width, _height, 0, format, GL_UNSIGNED_BYTE,
-                        _shared_image.constBits());
+        f->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, _width, _height, format, GL_UNSIGNED_BYTE,
+                           _shared_image.constBits());
         f->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     } else {
-        f->glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), _width, _height, 0, format,
-                        GL_UNSIGNED_BYTE, _bytes.constData());
+        f->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, _width, _height, format, GL_UNSIGNED_BYTE, _bytes.constData());
     }
     if (_grey) {
         const GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, GL_ONE};
@@ -269,8 +349,7 @@ void Texture::_upload()
     }
     f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min_filter);
     f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag_filter);
-    const bool mipmapped = _filter == Filter::LinearMipmap || _filter == Filter::LinearMipmapNearest;
-    if (!mipmapped)
+    if (!mipmapped())
         f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     const GLint ws = _wrap == Wrap::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     const GLint wt = _wrap == Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -287,7 +366,11 @@ void Texture::_upload()
     _dirty = false;
     if (!_keep_bytes) {
         // The GPU has them now; a shared index raster stays (its owner keeps it anyway).
+        const bool large = _bytes.size() >= HeapTrim::OWN_PAGES_FROM_BYTES / 4
+                           || _shared_image.sizeInBytes() >= HeapTrim::OWN_PAGES_FROM_BYTES / 4;
         _bytes = QByteArray();
         _shared_image = QImage();
+        if (large)
+            HeapTrim::release_soon();
     }
 }

@@ -196,6 +196,13 @@ std::function<void(int, int, uchar*)> CountryMap::row_source() const {
     };
 }
 
+int CountryMap::max_index() const {
+    int highest = 0;
+    if (_rows)
+        for (const Run& run : _rows->runs) highest = std::max(highest, static_cast<int>(run.index));
+    return highest;
+}
+
 qint64 CountryMap::memory_bytes() const {
     if (!_rows) return 0;
     return static_cast<qint64>(_rows->runs.capacity() * sizeof(Run) + _rows->first.capacity() * sizeof(quint32));

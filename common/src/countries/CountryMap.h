@@ -66,6 +66,8 @@ public:
     // fill_rows as a function that keeps the raster alive (for a texture that
     // may have to upload it again after its map is gone).
     std::function<void(int first_row, int count, uchar* out)> row_source() const;
+    // The highest index in the raster (0 when it holds no country).
+    int max_index() const;
     // Bytes the raster takes in memory.
     qint64 memory_bytes() const;
     // The metadata's "source" object, uninterpreted.

@@ -81,7 +81,7 @@ int main(int argc, char** argv)
     }
     Scene scene;
     scene.set_sky_panorama(Texture::load(AppPaths::asset(QStringLiteral("textures/earth/stars.jpg")),
-                                         Texture::Filter::LinearMipmapNearest),
+                                         Scene::PANORAMA_FILTER),
                            0.55f);
     auto* globe = scene.root()->add_child(std::make_unique<Globe>());
     QElapsedTimer timer;

@@ -343,6 +343,7 @@ TEST(CountryMapTest, TextureAndDownsamplingKeepWholeIndices) {
     fx.write_valid(w, h, cell);
     const auto map = CountryMap::load_from(fx.meta_path());
     ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->max_index(), 1 + 8 * 300);
     const QImage& tex = map->id_texture();
     ASSERT_EQ(tex.width(), w);
     ASSERT_EQ(tex.height(), h);
