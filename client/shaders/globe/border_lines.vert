@@ -25,7 +25,9 @@ void main() {
     v_horizon = dot(normalize(a_position), u_camera_position_local) - 1.0;
     v_km = a_uv.x;
     v_half_px = 0.5 * line_width_px * u_pixel_scale;
-    float half_total = v_half_px + 1.0; // one pixel more for the soft edge
+    // Half a pixel more for the soft edge: the fragment shader's coverage falls
+    // to zero there, so a wider ribbon would only shade fragments it discards.
+    float half_total = v_half_px + 0.5;
     v_edge_px = a_uv.y * half_total;
     if (v_horizon < -0.1) {
         // Far behind the horizon: outside the clip volume, so the triangle is dropped early.

@@ -4,9 +4,11 @@
 // file written by tools/geo/build_borders. One triangle mesh per block of the
 // file, drawn by the border line shader, which widens the lines on screen so
 // that they keep their width in pixels at every zoom; nothing is rebuilt after
-// loading. A child of the globe, so the lines share the globe frame.
+// loading. Distant parts of the view draw simplified lines (BorderMeshes).
+// A child of the globe, so the lines share the globe frame.
 
 #include "BorderFile.h"
+#include "BorderMeshes.h"
 #include "Material.h"
 #include "RenderNode.h"
 
@@ -47,8 +49,8 @@ public:
     // true when it was read completely, and the meshes are then children of
     // the layer. Failures are logged ("BorderLayer: …") and return false.
     bool load_borders(const QString& path = QString::fromLatin1(DEFAULT_PATH));
-    // The same from a file read already (StaticDataPreloader); `resolved` names it in messages.
-    bool load_borders(const BorderFile& file, const QString& resolved);
+    // The same from meshes built already (StaticDataPreloader); `resolved` names the file in messages.
+    bool load_borders(BorderMeshes meshes, const QString& resolved);
     bool is_loaded() const { return _loaded; }
     // Sets "opacity" on every material.
     void set_opacity(double opacity);

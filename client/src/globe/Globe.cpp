@@ -305,9 +305,9 @@ bool Globe::load_vector_borders(const QString& path)
     auto layer = std::make_unique<BorderLayer>();
     const QString wanted = path.isEmpty() ? QString::fromLatin1(BorderLayer::DEFAULT_PATH) : path;
     const QString resolved = QDir::isAbsolutePath(wanted) ? wanted : AppPaths::asset(wanted);
-    // Read on a worker thread while the game loaded, when it was.
-    std::optional<BorderFile> preloaded = StaticDataPreloader::instance()->take_borders(resolved);
-    const bool ok = preloaded ? layer->load_borders(*preloaded, resolved) : layer->load_borders(resolved);
+    // Read and built on a worker thread while the game loaded, when it was.
+    std::optional<BorderMeshes> preloaded = StaticDataPreloader::instance()->take_borders(resolved);
+    const bool ok = preloaded ? layer->load_borders(std::move(*preloaded), resolved) : layer->load_borders(resolved);
     if (!ok)
         return false; // the layer and any meshes it built are discarded
     _border_layer = add_child(std::move(layer));

@@ -39,11 +39,11 @@ void StaticDataPreloader::preload(const QString& country_meta_path, const QStrin
         QMetaObject::invokeMethod(this, [this] { _one_done(); }, Qt::QueuedConnection);
     });
     QThreadPool::globalInstance()->start([this, border_path] {
-        BorderFile file = BorderFile::read(border_path);
+        BorderMeshes meshes = BorderMeshes::build(BorderFile::read(border_path));
         {
             QMutexLocker lock(&_mutex);
             if (_border_path == border_path) {
-                _borders = std::move(file);
+                _borders = std::move(meshes);
                 _borders_ready = true;
             }
         }
@@ -79,14 +79,14 @@ std::optional<std::unique_ptr<CountryMap>> StaticDataPreloader::take_country_map
     return std::move(_map);
 }
 
-std::optional<BorderFile> StaticDataPreloader::take_borders(const QString& path)
+std::optional<BorderMeshes> StaticDataPreloader::take_borders(const QString& path)
 {
     QMutexLocker lock(&_mutex);
     if (path != _border_path || !_borders_ready)
         return std::nullopt;
     _borders_ready = false;
     _border_path.clear();
-    std::optional<BorderFile> file = std::move(_borders);
+    std::optional<BorderMeshes> meshes = std::move(_borders);
     _borders.reset();
-    return file;
+    return meshes;
 }

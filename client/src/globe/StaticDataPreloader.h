@@ -2,10 +2,11 @@
 // Reads the game scene's largest static data on worker threads while the
 // loading overlay shows, so that the main thread neither inflates the
 // country raster nor the border file: the country map (its raster turned
-// into runs) and the border file. The game scene takes what was read and
+// into runs) and the border file (turned into the meshes' arrays with all
+// their levels of detail). The game scene takes what was read and
 // reads anything else itself, as it does when nothing was preloaded.
 
-#include "BorderFile.h"
+#include "BorderMeshes.h"
 #include "CountryMap.h"
 
 #include <QMutex>
@@ -28,7 +29,7 @@ public:
     // failed (its messages were logged then); nothing when that path was not
     // preloaded or is still being read, so that the caller reads it itself.
     std::optional<std::unique_ptr<CountryMap>> take_country_map(const QString& path);
-    std::optional<BorderFile> take_borders(const QString& path);
+    std::optional<BorderMeshes> take_borders(const QString& path);
 
 Q_SIGNALS:
     // On the main thread, once both files have been read.
@@ -44,6 +45,6 @@ private:
     bool _map_ready = false;
     bool _borders_ready = false;
     std::unique_ptr<CountryMap> _map;
-    std::optional<BorderFile> _borders;
+    std::optional<BorderMeshes> _borders;
     int _pending = 0;
 };

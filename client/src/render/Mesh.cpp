@@ -34,6 +34,8 @@ void Mesh::set_arrays(Arrays arrays, Primitive primitive)
     _base_index_count = -1;
     _lods.clear();
     _clusters.clear();
+    _cell_levels.clear();
+    _cell_levels_stride = 0;
     if (!_custom_aabb)
         _compute_aabb();
     _dirty = true;
@@ -189,6 +191,8 @@ void Mesh::set_lods(int base_index_count, std::vector<Lod> lods)
     const int total = static_cast<int>(_arrays.indices.size());
     _base_index_count = std::clamp(base_index_count, 0, total);
     _lods.clear();
+    _cell_levels.clear(); // the table of cells refers to the levels: set the clusters again
+    _cell_levels_stride = 0;
     for (const Lod& lod : lods)
         if (lod.first >= 0 && lod.count >= 0 && lod.first + lod.count <= total)
             _lods.push_back(lod);
@@ -206,7 +210,7 @@ std::pair<int, int> Mesh::index_range(float distance) const
     return range;
 }
 
-void Mesh::set_clusters(std::vector<Cluster> clusters, float horizon_radius)
+void Mesh::set_clusters(std::vector<Cluster> clusters, float horizon_radius, bool level_per_cell)
 {
     const int total = static_cast<int>(_arrays.indices.size());
     _clusters.clear();
@@ -215,6 +219,39 @@ void Mesh::set_clusters(std::vector<Cluster> clusters, float horizon_radius)
             _clusters.push_back(c);
     std::sort(_clusters.begin(), _clusters.end(), [](const Cluster& a, const Cluster& b) { return a.first < b.first; });
     _horizon_radius = horizon_radius;
+    _cell_levels.clear();
+    _cell_levels_stride = 0;
+    if (!level_per_cell || _lods.empty() || _base_index_count < 0)
+        return;
+    // The level of a cluster is the range that holds it; each cell becomes one
+    // row of cluster numbers, in the order of the cells at the finest level.
+    const auto level_of = [this](const Cluster& c) {
+        if (c.first + c.count <= _base_index_count)
+            return 0;
+        for (size_t l = 0; l < _lods.size(); ++l)
+            if (c.first >= _lods[l].first && c.first + c.count <= _lods[l].first + _lods[l].count)
+                return static_cast<int>(l) + 1;
+        return -1;
+    };
+    _cell_levels_stride = static_cast<int>(_lods.size()) + 1;
+    std::vector<int> row_of_cell;
+    for (size_t i = 0; i < _clusters.size(); ++i) {
+        const int cell = _clusters[i].cell;
+        const int level = level_of(_clusters[i]);
+        if (cell < 0 || level < 0) {
+            _cell_levels.clear(); // not a table of cells: draw whole levels
+            _cell_levels_stride = 0;
+            return;
+        }
+        if (static_cast<size_t>(cell) >= row_of_cell.size())
+            row_of_cell.resize(static_cast<size_t>(cell) + 1, -1);
+        int& row = row_of_cell[static_cast<size_t>(cell)];
+        if (row < 0) {
+            row = static_cast<int>(_cell_levels.size()) / _cell_levels_stride;
+            _cell_levels.resize(_cell_levels.size() + static_cast<size_t>(_cell_levels_stride), -1);
+        }
+        _cell_levels[static_cast<size_t>(row * _cell_levels_stride + level)] = static_cast<int>(i);
+    }
 }
 
 namespace {
@@ -250,9 +287,45 @@ bool outside(const Mesh::Cluster& c, const Mesh::Band& band)
 
 } // namespace
 
+void Mesh::_visible_cells(const View& view)
+{
+    const size_t stride = static_cast<size_t>(_cell_levels_stride);
+    for (size_t row = 0; row < _cell_levels.size(); row += stride) {
+        // The finest cluster present bounds the cell at every level: the coarser
+        // ones use a subset of its points.
+        int finest = -1;
+        for (size_t l = 0; l < stride && finest < 0; ++l)
+            finest = _cell_levels[row + l];
+        if (finest < 0)
+            continue;
+        const Cluster& bounds = _clusters[static_cast<size_t>(finest)];
+        if (outside(bounds, view) || (_horizon_radius > 0.0f && behind_horizon(bounds, view.camera, _horizon_radius)))
+            continue;
+        const float nearest = std::max(0.0f, (view.camera - bounds.centre).length() - bounds.radius) + _horizon_radius;
+        size_t level = 0;
+        for (size_t l = 0; l < _lods.size(); ++l)
+            if (nearest >= _lods[l].min_distance)
+                level = l + 1;
+        int pick = -1;
+        for (size_t l = level + 1; l-- > 0 && pick < 0;)
+            pick = _cell_levels[row + l];
+        if (pick < 0)
+            continue;
+        const Cluster& c = _clusters[static_cast<size_t>(pick)];
+        if (!_ranges.empty() && _ranges.back().first + _ranges.back().second == c.first)
+            _ranges.back().second += c.count;
+        else
+            _ranges.emplace_back(c.first, c.count);
+    }
+}
+
 const std::vector<std::pair<int, int>>& Mesh::visible_ranges(float distance, const View* view)
 {
     _ranges.clear();
+    if (view && !_cell_levels.empty()) {
+        _visible_cells(*view);
+        return _ranges;
+    }
     const auto [first, count] = index_range(distance);
     if (count <= 0)
         return _ranges;

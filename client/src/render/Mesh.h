@@ -81,6 +81,12 @@ public:
     // horizon radius > 0 the mesh hugs a sphere of that radius around its
     // origin, which hides every point whose direction lies behind its horizon
     // (as the border line shader does), so clusters wholly behind it are skipped too.
+    //
+    // With `level_per_cell`, the clusters of one `cell` at the different levels
+    // cover the same lines, joined where the cells meet, and each visible cell is
+    // drawn at the level of its own distance: the camera's distance from its
+    // bounds plus the horizon radius, as if the camera stood right above it.
+    // Near views then draw the far side of the screen coarser. Call set_lods first.
     struct Cluster {
         int first;
         int count;
@@ -88,8 +94,9 @@ public:
         float radius;
         QVector3D direction;
         float cone_angle;
+        int cell = -1;
     };
-    void set_clusters(std::vector<Cluster> clusters, float horizon_radius = 0.0f);
+    void set_clusters(std::vector<Cluster> clusters, float horizon_radius = 0.0f, bool level_per_cell = false);
     bool has_clusters() const { return !_clusters.empty(); }
     int cluster_count() const { return static_cast<int>(_clusters.size()); }
     // Where the camera stands and what it sees, in the mesh's own frame.
@@ -149,6 +156,11 @@ private:
     std::vector<Lod> _lods;
     std::vector<Cluster> _clusters; // sorted by first
     float _horizon_radius = 0.0f;
+    // With a level per cell: for each cell, the index of its cluster at every
+    // level (base first, -1 where it has none), levels+1 entries per cell.
+    int _cell_levels_stride = 0;
+    std::vector<int> _cell_levels;
+    void _visible_cells(const View& view);
     std::vector<std::pair<int, int>> _ranges;
     std::vector<int> _draw_counts;
     std::vector<const void*> _draw_offsets;

@@ -5,7 +5,13 @@
 
 namespace {
 
-int cell_of(const QVector3D& p, int n)
+// The cube face of p and its place on that face in cells (0..n along each edge).
+struct FacePlace {
+    int face;
+    float u, v;
+};
+
+FacePlace place_of(const QVector3D& p, int n)
 {
     const float ax = std::abs(p.x()), ay = std::abs(p.y()), az = std::abs(p.z());
     int face;
@@ -27,16 +33,38 @@ int cell_of(const QVector3D& p, int n)
         v = p.y();
     }
     if (m <= 0.0f)
-        return 0;
-    const auto slot = [n, m](float w) { return std::clamp(static_cast<int>((w / m + 1.0f) * 0.5f * n), 0, n - 1); };
-    return (face * n + slot(u)) * n + slot(v);
+        return {0, 0.0f, 0.0f};
+    const auto at = [n, m](float w) { return (w / m + 1.0f) * 0.5f * static_cast<float>(n); };
+    return {face, at(u), at(v)};
 }
 
 } // namespace
 
+int SphereClusters::cell_of(const QVector3D& p, int cells_per_edge)
+{
+    const int n = std::max(1, cells_per_edge);
+    const FacePlace f = place_of(p, n);
+    const auto slot = [n](float w) { return std::clamp(static_cast<int>(w), 0, n - 1); };
+    return (f.face * n + slot(f.u)) * n + slot(f.v);
+}
+
+int SphereClusters::cell_along(const QVector3D& p, int current, int cells_per_edge, float slack)
+{
+    const int n = std::max(1, cells_per_edge);
+    if (current >= 0 && current < 6 * n * n) {
+        const FacePlace f = place_of(p, n);
+        const int face = current / (n * n), row = current / n % n, column = current % n;
+        if (f.face == face && f.u >= static_cast<float>(row) - slack && f.u <= static_cast<float>(row + 1) + slack &&
+            f.v >= static_cast<float>(column) - slack && f.v <= static_cast<float>(column + 1) + slack)
+            return current;
+    }
+    return cell_of(p, n);
+}
+
 std::vector<Mesh::Cluster> SphereClusters::build(const std::vector<QVector3D>& positions,
                                                  std::vector<unsigned>& indices, int first, int count,
-                                                 int cells_per_edge, float margin)
+                                                 int cells_per_edge, float margin,
+                                                 const std::vector<int>* vertex_cells)
 {
     std::vector<Mesh::Cluster> clusters;
     const int n = std::max(1, cells_per_edge);
@@ -47,8 +75,12 @@ std::vector<Mesh::Cluster> SphereClusters::build(const std::vector<QVector3D>& p
     std::vector<int> cell(static_cast<size_t>(triangles));
     std::vector<int> start(static_cast<size_t>(cells) + 1, 0);
     for (int t = 0; t < triangles; ++t) {
-        const unsigned i0 = indices[static_cast<size_t>(first + 3 * t)];
-        cell[static_cast<size_t>(t)] = i0 < positions.size() ? cell_of(positions[i0], n) : 0;
+        const size_t at = static_cast<size_t>(first + 3 * t);
+        const unsigned lowest = std::min({indices[at], indices[at + 1], indices[at + 2]});
+        if (vertex_cells && lowest < vertex_cells->size())
+            cell[static_cast<size_t>(t)] = std::clamp((*vertex_cells)[lowest], 0, cells - 1);
+        else
+            cell[static_cast<size_t>(t)] = lowest < positions.size() ? cell_of(positions[lowest], n) : 0;
         ++start[static_cast<size_t>(cell[static_cast<size_t>(t)]) + 1];
     }
     for (int c = 0; c < cells; ++c)
@@ -76,7 +108,7 @@ std::vector<Mesh::Cluster> SphereClusters::build(const std::vector<QVector3D>& p
             hi = QVector3D(std::max(hi.x(), p.x()), std::max(hi.y(), p.y()), std::max(hi.z(), p.z()));
             sum += p.normalized();
         }
-        Mesh::Cluster cluster{first + t0 * 3, (t1 - t0) * 3, (lo + hi) / 2, 0.0f, sum.normalized(), 0.0f};
+        Mesh::Cluster cluster{first + t0 * 3, (t1 - t0) * 3, (lo + hi) / 2, 0.0f, sum.normalized(), 0.0f, c};
         float radius = 0.0f, cos_cone = 1.0f;
         for (int i = t0 * 3; i < t1 * 3; ++i) {
             const unsigned v = sorted[static_cast<size_t>(i)];

@@ -26,6 +26,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <utility>
 #include <vector>
 
 class BorderFile {
@@ -66,6 +67,9 @@ public:
     bool ok() const { return _status == Status::Ok; }
     quint32 version() const { return _version; }
     const std::vector<Layer>& layers() const { return _layers; }
+    // Moves the blocks out (the status stays), so that a reader can turn them
+    // into meshes one by one without keeping two copies of the world.
+    std::vector<Layer> take_layers() { return std::move(_layers); }
 
     // The log line for a failed read: "BorderLayer: ..." as the border layer
     // reports it; "" when the read succeeded. A missing file is a warning,

@@ -5,6 +5,8 @@
 
 #include <QTemporaryDir>
 #include <QVector4D>
+#include <algorithm>
+#include <map>
 #include <gtest/gtest.h>
 
 using namespace globetest;
@@ -18,6 +20,45 @@ struct Case {
     QString message;   // exact log line; "%1" is the path
     bool warning;
 };
+
+// A line along a parallel as the border tool writes it (point k: vertices 2k and
+// 2k+1, segments (2k, 2k+1, 2k+2), (2k+2, 2k+1, 2k+3)), wiggling north and south
+// by a few kilometres every few points.
+void add_wiggly_parallel(BorderBytes& bytes, quint32 kind, double lon0, double lon1, int points)
+{
+    std::vector<QVector3D> pos, side;
+    std::vector<std::pair<float, float>> uv;
+    std::vector<qint32> idx;
+    for (int i = 0; i < points; ++i) {
+        const double lon = qDegreesToRadians(lon0 + (lon1 - lon0) * i / (points - 1));
+        const double lat = qDegreesToRadians(0.03 * std::sin(i * 1.3) + 0.01 * std::sin(i * 4.1));
+        const QVector3D p(static_cast<float>(-std::cos(lat) * std::sin(lon)), static_cast<float>(std::sin(lat)),
+                          static_cast<float>(-std::cos(lat) * std::cos(lon)));
+        for (const float v : {1.f, -1.f}) {
+            pos.push_back(p);
+            side.push_back(QVector3D(0, v, 0));
+            uv.emplace_back(static_cast<float>(i), v);
+        }
+        if (i > 0) {
+            const qint32 a = 2 * (i - 1);
+            idx.insert(idx.end(), {a, a + 1, a + 2, a + 2, a + 1, a + 3});
+        }
+    }
+    bytes.block(kind, pos, side, uv, idx);
+}
+
+// The segments (first point, last point) that the ranges draw, in order along the line.
+std::vector<std::pair<unsigned, unsigned>> drawn_segments(const Mesh& mesh,
+                                                          const std::vector<std::pair<int, int>>& ranges)
+{
+    std::vector<std::pair<unsigned, unsigned>> segments;
+    const std::vector<unsigned>& indices = mesh.arrays().indices;
+    for (const auto& [first, count] : ranges)
+        for (int i = first; i < first + count; i += 6)
+            segments.emplace_back(indices[static_cast<size_t>(i)] / 2, indices[static_cast<size_t>(i) + 2] / 2);
+    std::sort(segments.begin(), segments.end());
+    return segments;
+}
 
 QByteArray one_layer_file()
 {
@@ -135,4 +176,54 @@ TEST(BorderLayer, GlobeKeepsNoBordersOfATruncatedFile)
     EXPECT_EQ(globe.border_layer(), nullptr);
     EXPECT_EQ(globe.children().size(), children);
     EXPECT_FALSE(globe.earth_material()->parameter(QStringLiteral("use_vector_borders")).toBool());
+}
+
+TEST(BorderLayer, DistantPartsOfTheViewDrawSimplifiedLinesThatStillJoin)
+{
+    // 30 degrees of a wiggly border along the equator, one point every 2.2 km.
+    constexpr int POINTS = 1500;
+    BorderBytes b(1, 1);
+    add_wiggly_parallel(b, BorderLayer::LAND, -15, 15, POINTS);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("borders.bin"));
+    ASSERT_TRUE(BorderBytes::write(path, BorderBytes::zlib(b.data())));
+    BorderLayer layer;
+    ASSERT_TRUE(layer.load_borders(path));
+    ASSERT_EQ(layer.children().size(), 1u);
+    Mesh& mesh = *qobject_cast<MeshNode*>(layer.children()[0])->mesh();
+    ASSERT_EQ(mesh.lods().size(), std::size(BorderMeshes::LEVEL_DISTANCES));
+    EXPECT_EQ(mesh.lods().front().min_distance, BorderMeshes::LEVEL_DISTANCES[0]);
+
+    const auto camera_over = [](double lon_deg, float distance) {
+        const double lon = qDegreesToRadians(lon_deg);
+        Mesh::View view;
+        view.camera = QVector3D(static_cast<float>(-std::sin(lon)), 0, static_cast<float>(-std::cos(lon))) * distance;
+        view.planes.fill(QVector4D(0, 0, 1, 100)); // everything on screen
+        return view;
+    };
+    struct Case {
+        const char* name;
+        double lon;
+        float distance;
+    };
+    std::map<std::string, size_t> drawn;
+    for (const Case& c : {Case{"low over the middle", 0, 1.05f}, Case{"low over the west end", -15, 1.3f},
+                          Case{"far", 0, 6.0f}}) {
+        const Mesh::View view = camera_over(c.lon, c.distance);
+        const auto segments = drawn_segments(mesh, mesh.visible_ranges(c.distance, &view));
+        ASSERT_FALSE(segments.empty()) << c.name;
+        // One unbroken line from the first point to the last, also where cells of
+        // different levels meet.
+        EXPECT_EQ(segments.front().first, 0u) << c.name;
+        EXPECT_EQ(segments.back().second, static_cast<unsigned>(POINTS - 1)) << c.name;
+        for (size_t s = 1; s < segments.size(); ++s)
+            ASSERT_EQ(segments[s].first, segments[s - 1].second) << c.name << ", segment " << s;
+        drawn[c.name] = segments.size();
+    }
+    // Right above the line all of it is drawn; from the west end the far part is
+    // simplified; from far away everything is.
+    EXPECT_EQ(drawn["low over the middle"], static_cast<size_t>(POINTS - 1));
+    EXPECT_LT(drawn["low over the west end"], drawn["low over the middle"]);
+    EXPECT_LT(drawn["far"], drawn["low over the west end"]);
+    EXPECT_LT(drawn["far"], static_cast<size_t>(POINTS / 10));
 }
