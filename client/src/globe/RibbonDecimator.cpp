@@ -125,29 +125,23 @@ std::vector<std::vector<unsigned>> RibbonDecimator::simplify(const std::vector<u
                 cuts.push_back(k);
             }
         cuts.push_back(line.last);
-        if (cuts.size() == 2 && line.last - line.first >= 3 &&
+        if (cuts.size() == 2 && line.last - line.first >= 2 &&
             positions[2 * static_cast<std::size_t>(line.first)] == positions[2 * static_cast<std::size_t>(line.last)]) {
-            // A closed line keeps a triangle, so that an island never folds into a line out
-            // and back: the point farthest from the start, and the one farthest from the chords to it.
-            const auto farthest = [&](unsigned i, unsigned j, unsigned& at) {
-                double worst = -1.0;
-                for (unsigned k = i + 1; k < j; ++k) {
-                    const double d = segment_distance(point_of(positions, k), point_of(positions, i),
-                                                      point_of(positions, j));
-                    if (d > worst) {
-                        worst = d;
-                        at = k;
-                    }
+            // A closed line has no chord: it is cut at the point farthest from its start,
+            // which stays, so that an island never shrinks into nothing. Narrower than the
+            // tolerance, it may fold into a line out and back, which looks the same from there.
+            unsigned tip = line.first + 1;
+            double farthest = -1.0;
+            const Point start = point_of(positions, line.first);
+            for (unsigned k = line.first + 1; k < line.last; ++k) {
+                const double d = segment_distance(point_of(positions, k), start, start);
+                if (d > farthest) {
+                    farthest = d;
+                    tip = k;
                 }
-                return worst;
-            };
-            unsigned tip = line.first + 1, left = tip, right = tip;
-            farthest(line.first, line.last, tip);
-            const double to_left = farthest(line.first, tip, left);
-            const double to_right = farthest(tip, line.last, right);
-            const unsigned third = to_left >= to_right ? left : right;
-            rank[tip] = rank[third] = KEEP_ALWAYS;
-            cuts = {line.first, std::min(tip, third), std::max(tip, third), line.last};
+            }
+            rank[tip] = KEEP_ALWAYS;
+            cuts = {line.first, tip, line.last};
         }
         for (std::size_t c = 0; c + 1 < cuts.size(); ++c)
             rank_piece(positions, cuts[c], cuts[c + 1], finest, rank, stack);

@@ -33,7 +33,7 @@ public:
     // the order given; empty when the indices do not follow the pattern (then
     // nothing is coarsened) or a position is missing. Every line keeps its end
     // points and every point for which `junction` holds, so that lines that
-    // meet there still meet; a closed line keeps at least a triangle.
+    // meet there still meet; a closed line keeps the point farthest from its start.
     // `positions` holds the two vertices of every point (2k and 2k + 1).
     static std::vector<std::vector<unsigned>> simplify(const std::vector<unsigned>& indices,
                                                        const std::vector<QVector3D>& positions,

@@ -287,36 +287,109 @@ bool outside(const Mesh::Cluster& c, const Mesh::Band& band)
 
 } // namespace
 
+namespace {
+
+// What a draw call costs beside its triangles, in triangles: a software
+// rasteriser (llvmpipe) runs its vertex and set-up stages anew for every
+// range of a multi-draw (bench_borders measures it).
+constexpr int DRAW_COST_TRIANGLES = 300;
+// Hidden cells between two drawn ones are drawn along, up to this many
+// indices, when that saves a draw: the shader and the clipper drop them.
+constexpr int MAX_HIDDEN_GAP = 3 * DRAW_COST_TRIANGLES;
+
+} // namespace
+
+void Mesh::_collect_cells(int uniform_level, std::vector<std::pair<int, int>>& out)
+{
+    const size_t stride = static_cast<size_t>(_cell_levels_stride);
+    struct Open {
+        int first = -1, end = -1;
+        bool bridgeable = false;
+    };
+    std::array<Open, 32> open{};
+    const size_t levels = std::min(stride, open.size());
+    out.clear();
+    for (size_t cell = 0; cell < _cell_wanted.size(); ++cell) {
+        const int* row = &_cell_levels[cell * stride];
+        const int wanted = _cell_wanted[cell];
+        int drawn = wanted;
+        if (wanted >= 0 && uniform_level >= 0) {
+            drawn = uniform_level;
+            while (drawn > 0 && row[drawn] < 0)
+                --drawn;
+        }
+        for (size_t l = 0; l < levels; ++l) {
+            if (row[l] < 0)
+                continue;
+            Open& o = open[l];
+            if (wanted < 0)
+                continue; // hidden: a gap that may be drawn along
+            if (drawn != static_cast<int>(l)) {
+                o.bridgeable = false; // drawn at another level: never twice
+                continue;
+            }
+            const Cluster& c = _clusters[static_cast<size_t>(row[l])];
+            if (o.first >= 0 && (o.end == c.first || (o.bridgeable && c.first - o.end <= MAX_HIDDEN_GAP))) {
+                o.end = c.first + c.count;
+            } else {
+                if (o.first >= 0)
+                    out.emplace_back(o.first, o.end - o.first);
+                o.first = c.first;
+                o.end = c.first + c.count;
+            }
+            o.bridgeable = true;
+        }
+    }
+    for (size_t l = 0; l < levels; ++l)
+        if (open[l].first >= 0)
+            out.emplace_back(open[l].first, open[l].end - open[l].first);
+}
+
 void Mesh::_visible_cells(const View& view)
 {
     const size_t stride = static_cast<size_t>(_cell_levels_stride);
-    for (size_t row = 0; row < _cell_levels.size(); row += stride) {
+    const size_t cells = _cell_levels.size() / stride;
+    // The level each visible cell wants (or the nearest finer one it has), -1 where hidden.
+    _cell_wanted.assign(cells, -1);
+    int finest_wanted = -1;
+    for (size_t cell = 0; cell < cells; ++cell) {
+        const int* row = &_cell_levels[cell * stride];
         // The finest cluster present bounds the cell at every level: the coarser
         // ones use a subset of its points.
         int finest = -1;
         for (size_t l = 0; l < stride && finest < 0; ++l)
-            finest = _cell_levels[row + l];
+            finest = row[l];
         if (finest < 0)
             continue;
         const Cluster& bounds = _clusters[static_cast<size_t>(finest)];
         if (outside(bounds, view) || (_horizon_radius > 0.0f && behind_horizon(bounds, view.camera, _horizon_radius)))
             continue;
         const float nearest = std::max(0.0f, (view.camera - bounds.centre).length() - bounds.radius) + _horizon_radius;
-        size_t level = 0;
+        int level = 0;
         for (size_t l = 0; l < _lods.size(); ++l)
             if (nearest >= _lods[l].min_distance)
-                level = l + 1;
-        int pick = -1;
-        for (size_t l = level + 1; l-- > 0 && pick < 0;)
-            pick = _cell_levels[row + l];
-        if (pick < 0)
+                level = static_cast<int>(l) + 1;
+        while (level > 0 && row[level] < 0)
+            --level;
+        if (row[level] < 0)
             continue;
-        const Cluster& c = _clusters[static_cast<size_t>(pick)];
-        if (!_ranges.empty() && _ranges.back().first + _ranges.back().second == c.first)
-            _ranges.back().second += c.count;
-        else
-            _ranges.emplace_back(c.first, c.count);
+        _cell_wanted[cell] = level;
+        finest_wanted = finest_wanted < 0 ? level : std::min(finest_wanted, level);
     }
+    if (finest_wanted < 0)
+        return;
+    // Each cell at its own level draws the fewest triangles; all of them at the finest
+    // level any of them wants makes the fewest draws. The cheaper of the two.
+    const auto cost = [](const std::vector<std::pair<int, int>>& ranges) {
+        long long triangles = 0;
+        for (const auto& range : ranges)
+            triangles += range.second / 3;
+        return triangles + static_cast<long long>(ranges.size()) * DRAW_COST_TRIANGLES;
+    };
+    _collect_cells(-1, _ranges);
+    _collect_cells(finest_wanted, _uniform_ranges);
+    if (cost(_uniform_ranges) < cost(_ranges))
+        _ranges.swap(_uniform_ranges);
 }
 
 const std::vector<std::pair<int, int>>& Mesh::visible_ranges(float distance, const View* view)

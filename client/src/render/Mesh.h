@@ -86,7 +86,9 @@ public:
     // cover the same lines, joined where the cells meet, and each visible cell is
     // drawn at the level of its own distance: the camera's distance from its
     // bounds plus the horizon radius, as if the camera stood right above it.
-    // Near views then draw the far side of the screen coarser. Call set_lods first.
+    // Near views then draw the far side of the screen coarser. When fewer draw
+    // calls outweigh the triangles saved, all visible cells are drawn at the
+    // finest level any of them wants instead. Call set_lods first.
     struct Cluster {
         int first;
         int count;
@@ -160,7 +162,11 @@ private:
     // level (base first, -1 where it has none), levels+1 entries per cell.
     int _cell_levels_stride = 0;
     std::vector<int> _cell_levels;
+    std::vector<int> _cell_wanted;                         // per frame: the level of each cell, -1 hidden
+    std::vector<std::pair<int, int>> _uniform_ranges;     // per frame: every cell at one level
     void _visible_cells(const View& view);
+    // The ranges of the visible cells, each at its wanted level or all at `uniform_level` (>= 0).
+    void _collect_cells(int uniform_level, std::vector<std::pair<int, int>>& out);
     std::vector<std::pair<int, int>> _ranges;
     std::vector<int> _draw_counts;
     std::vector<const void*> _draw_offsets;

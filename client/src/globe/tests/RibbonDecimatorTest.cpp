@@ -116,7 +116,7 @@ TEST(RibbonDecimator, EveryDroppedPointLiesWithinTheToleranceOfTheKeptLine)
 TEST(RibbonDecimator, JunctionsAndIslandsSurviveEveryLevel)
 {
     // A straight line of 50 points with a junction at point 20, then a small closed
-    // ring of 12 points (an island) that any tolerance here would fold away.
+    // ring of 12 points (an island, 1e-4 across).
     std::vector<QVector3D> positions;
     for (unsigned k = 0; k < 50; ++k)
         add_point(positions, on_sphere(0.0, k * 0.001));
@@ -128,19 +128,22 @@ TEST(RibbonDecimator, JunctionsAndIslandsSurviveEveryLevel)
     const std::vector<unsigned> ring = ribbon(50, 13);
     indices.insert(indices.end(), ring.begin(), ring.end());
     const auto levels =
-        RibbonDecimator::simplify(indices, positions, {1e-3f, 1.0f}, [](unsigned point) { return point == 20; });
+        RibbonDecimator::simplify(indices, positions, {1e-5f, 1.0f}, [](unsigned point) { return point == 20; });
     ASSERT_EQ(levels.size(), 2u);
+    std::vector<std::vector<std::vector<unsigned>>> kept;
     for (const auto& level : levels) {
-        const auto lines = kept_points(level);
-        ASSERT_EQ(lines.size(), 2u);
-        EXPECT_EQ(lines[0], (std::vector<unsigned>{0, 20, 49}));
-        // The ring keeps its start and end and two more points: a triangle.
-        ASSERT_EQ(lines[1].size(), 4u);
-        EXPECT_EQ(lines[1].front(), 50u);
-        EXPECT_EQ(lines[1].back(), 62u);
-        // The point opposite the start is one of them.
-        EXPECT_TRUE(std::find(lines[1].begin(), lines[1].end(), 56u) != lines[1].end());
+        kept.push_back(kept_points(level));
+        ASSERT_EQ(kept.back().size(), 2u);
+        const std::vector<unsigned>& line = kept.back()[0];
+        EXPECT_TRUE(std::find(line.begin(), line.end(), 20u) != line.end());
     }
+    // The chords of the great circle sag by more than the finer tolerance: it keeps more.
+    EXPECT_GT(kept[0][0].size(), 3u);
+    EXPECT_EQ(kept[1][0], (std::vector<unsigned>{0, 20, 49}));
+    // Finer than the ring, it keeps its shape; coarser, it folds to the point opposite
+    // its start and back, and never vanishes.
+    EXPECT_GE(kept[0][1].size(), 8u);
+    EXPECT_EQ(kept[1][1], (std::vector<unsigned>{50, 56, 62}));
 }
 
 TEST(RibbonDecimator, IndicesOfAnotherPatternAreLeftAlone)
