@@ -362,7 +362,8 @@ void Mesh::_visible_cells(const View& view)
         if (finest < 0)
             continue;
         const Cluster& bounds = _clusters[static_cast<size_t>(finest)];
-        if (outside(bounds, view) || (_horizon_radius > 0.0f && behind_horizon(bounds, view.camera, _horizon_radius)))
+        if (outside(bounds, view) || (_horizon_radius > 0.0f && behind_horizon(bounds, view.camera, _horizon_radius)) ||
+            (view.band && outside(bounds, *view.band)))
             continue;
         const float nearest = std::max(0.0f, (view.camera - bounds.centre).length() - bounds.radius) + _horizon_radius;
         int level = 0;
