@@ -180,8 +180,9 @@ TEST(BorderLayer, GlobeKeepsNoBordersOfATruncatedFile)
 
 TEST(BorderLayer, DistantPartsOfTheViewDrawSimplifiedLinesThatStillJoin)
 {
-    // 30 degrees of a wiggly border along the equator, one point every 2.2 km.
-    constexpr int POINTS = 1500;
+    // 30 degrees of a wiggly border along the equator, one point every 0.55 km: enough
+    // triangles saved in the distance to outweigh the extra draws of cells at several levels.
+    constexpr int POINTS = 6000;
     BorderBytes b(1, 1);
     add_wiggly_parallel(b, BorderLayer::LAND, -15, 15, POINTS);
     QTemporaryDir dir;
