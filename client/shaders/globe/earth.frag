@@ -59,8 +59,9 @@ const float DETAIL_FADE_FROM_KM = 2000.0;
 const float DETAIL_FULL_KM = 1200.0;
 
 ivec2 id_texel(vec2 uv, ivec2 size) {
-    int x = int(floor(uv.x * float(size.x)));
-    x = ((x % size.x) + size.x) % size.x;
+    // The longitude wraps by fract: integer division, which a software
+    // rasteriser works out lane by lane, would cost more than the lookup.
+    int x = min(int(fract(uv.x) * float(size.x)), size.x - 1);
     int y = clamp(int(floor(uv.y * float(size.y))), 0, size.y - 1);
     return ivec2(x, y);
 }
