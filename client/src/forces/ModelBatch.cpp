@@ -131,3 +131,9 @@ bool ModelBatch::has_moving_part(int moving) const
 {
     return std::any_of(_parts.begin(), _parts.end(), [moving](const Part& p) { return p.moving == moving; });
 }
+
+void ModelBatch::set_occluder_radius(float radius)
+{
+    for (Part& p : _parts)
+        p.node->set_occluder_radius(radius);
+}

@@ -42,6 +42,10 @@ public:
     // Whether any mesh hangs under that moving part (the model has it).
     bool has_moving_part(int moving) const;
 
+    // Copies whose origin a sphere of `radius` around this node's origin
+    // hides from the camera are not drawn (see MultiMeshNode).
+    void set_occluder_radius(float radius);
+
     // Drawing layers, one per part of the model.
     int part_count() const { return int(_parts.size()); }
 

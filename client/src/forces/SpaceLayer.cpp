@@ -249,6 +249,11 @@ ModelBatch* SpaceLayer::_batch(RenderNode* group, const QString& key)
     prototype->setObjectName(key);
     UnitModels::mark(prototype.get());
     auto* batch = group->add_child(std::make_unique<ModelBatch>(*prototype, QStringList{SPIN_PART, PUMP_PART}));
+    // Satellites behind the Earth cost vertex work and show nothing. The test
+    // takes the origin of a model's part, which lies within its size of every
+    // point of it: the sphere is smaller than the Earth by twice that and more.
+    if (group == _sat_group)
+        batch->set_occluder_radius(float(1.0 - 2.5 * SAT_SCALE));
     _batches.insert(id, batch);
     return batch;
 }

@@ -74,6 +74,36 @@ QColor MultiMeshNode::instance_color(int index) const
     return QColor::fromRgbF(c.x(), c.y(), c.z(), c.w());
 }
 
+void MultiMeshNode::set_occluder_radius(float radius)
+{
+    const float r = radius > 0.0f ? radius : 0.0f;
+    if (r == _occluder_radius)
+        return;
+    RenderRevision::bump();
+    _occluder_radius = r;
+    _buffer_dirty = true;
+}
+
+void MultiMeshNode::set_camera(const QVector3D& camera)
+{
+    if (_occluder_radius > 0.0f && camera != _camera)
+        _buffer_dirty = true; // another camera, another set of hidden instances
+    _camera = camera;
+}
+
+bool MultiMeshNode::hidden_behind(const QVector3D& point, const QVector3D& camera, float radius)
+{
+    if (radius <= 0.0f || camera.lengthSquared() <= radius * radius)
+        return false; // inside the sphere: it hides nothing for certain
+    // The point of the sight line nearest to the centre; inside the sphere the line is blocked.
+    const QVector3D d = point - camera;
+    const float dd = QVector3D::dotProduct(d, d);
+    if (dd <= 0.0f)
+        return false;
+    const float t = std::clamp(-QVector3D::dotProduct(camera, d) / dd, 0.0f, 1.0f);
+    return (camera + d * t).lengthSquared() < radius * radius;
+}
+
 bool MultiMeshNode::bind()
 {
     auto* f = GlFunctions::get();
@@ -100,12 +130,19 @@ bool MultiMeshNode::bind()
     }
     f->glBindVertexArray(_vao.name());
     if (_buffer_dirty) {
-        const int n = instance_count();
-        std::vector<float> data(static_cast<size_t>(n) * 20);
-        for (int i = 0; i < n; ++i) {
-            float* out = data.data() + static_cast<size_t>(i) * 20;
-            std::copy(_transforms[static_cast<size_t>(i)].constData(),
-                      _transforms[static_cast<size_t>(i)].constData() + 16, out);
+        // Only the instances to draw go into the buffer, the visible ones first in their order.
+        const int visible = visible_instance_count();
+        std::vector<float> data;
+        data.reserve(static_cast<size_t>(visible) * 20);
+        int n = 0;
+        for (int i = 0; i < visible; ++i) {
+            const QMatrix4x4& m = _transforms[static_cast<size_t>(i)];
+            if (_occluder_radius > 0.0f && hidden_behind(m.column(3).toVector3D(), _camera, _occluder_radius))
+                continue;
+            data.resize(data.size() + 20);
+            float* out = data.data() + static_cast<size_t>(n) * 20;
+            ++n;
+            std::copy(m.constData(), m.constData() + 16, out);
             const QVector4D& c = _colors[static_cast<size_t>(i)];
             out[16] = c.x();
             out[17] = c.y();
@@ -121,6 +158,7 @@ bool MultiMeshNode::bind()
             f->glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(data.size() * sizeof(float)),
                                data.data());
         }
+        _drawn_count = n;
         _buffer_dirty = false;
     }
     if (_layout_dirty) {
@@ -141,7 +179,7 @@ bool MultiMeshNode::bind()
         _mesh_uploads_seen = _mesh->upload_count();
         _layout_dirty = false;
     }
-    return true;
+    return _drawn_count > 0;
 }
 
 void MultiMeshNode::_rebuild_aabb() const

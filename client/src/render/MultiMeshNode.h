@@ -35,9 +35,11 @@ public:
     // How many of the instances are drawn (-1: all).
     void set_visible_instance_count(int count)
     {
-        if (count != _visible_count)
-            RenderRevision::bump();
+        if (count == _visible_count)
+            return;
+        RenderRevision::bump();
         _visible_count = count;
+        _buffer_dirty = true;
     }
     int visible_instance_count() const;
     void set_instance_transform(int index, const QMatrix4x4& transform);
@@ -45,8 +47,21 @@ public:
     void set_instance_color(int index, const QColor& color);
     QColor instance_color(int index) const;
 
+    // Instances that a sphere of `radius` around this node's origin hides
+    // from the camera are left out of the draw (satellites behind the Earth);
+    // 0, the default, draws them all. The test takes an instance's origin:
+    // the radius must be smaller than the hiding body by the models' size.
+    void set_occluder_radius(float radius);
+    float occluder_radius() const { return _occluder_radius; }
+    // The camera's place in this node's frame, for the occluder; the renderer sets it before bind().
+    void set_camera(const QVector3D& camera);
+    // Whether the occluder hides a point seen from `camera` (both in this node's frame).
+    static bool hidden_behind(const QVector3D& point, const QVector3D& camera, float radius);
+
     // Binds a vertex array with the mesh and the instance buffer; false when nothing to draw.
     bool bind();
+    // The instances the last bind() put into the buffer: the visible ones the occluder left.
+    int drawn_instance_count() const { return _drawn_count; }
     // Bounding box of all instances, in this node's frame.
     QVector3D aabb_min() const;
     QVector3D aabb_max() const;
@@ -61,6 +76,9 @@ private:
     std::vector<QMatrix4x4> _transforms;
     std::vector<QVector4D> _colors;
     int _visible_count = -1;
+    float _occluder_radius = 0.0f;
+    QVector3D _camera;
+    int _drawn_count = 0;
     bool _buffer_dirty = true;
     bool _layout_dirty = true;
     mutable bool _aabb_dirty = true;

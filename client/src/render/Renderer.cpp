@@ -329,8 +329,10 @@ void Renderer::render(Scene& scene, Camera& camera, const QSize& target, double 
             }
         } else if (type == RenderNode::Type::MultiMesh) {
             auto* node = static_cast<MultiMeshNode*>(item.node);
+            if (node->occluder_radius() > 0.0f)
+                node->set_camera(item.model.inverted().map(u.eye));
             if (node->bind()) {
-                node->mesh()->draw(std::max(1, node->visible_instance_count()));
+                node->mesh()->draw(node->drawn_instance_count());
                 ++_stats.draw_calls;
             }
         } else if (type == RenderNode::Type::Billboard) {

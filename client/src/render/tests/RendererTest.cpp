@@ -166,6 +166,55 @@ TEST(Renderer, InstancesCarryTheirOwnTransformAndColour)
     EXPECT_EQ(fx.renderer.last_stats().draw_calls, 1);
 }
 
+TEST(Renderer, InstancesTheOccluderHidesAreLeftOutUntilTheCameraSeesThem)
+{
+    struct Case {
+        QVector3D point, camera;
+        float radius;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {{0, 0, -3}, {0, 0, 5}, 1.0f, true},    // straight behind the sphere
+        {{2.2f, 0, -3}, {0, 0, 5}, 1.0f, false}, // beside it: the sight line passes at 1.33
+        {{0, 0, 3}, {0, 0, 5}, 1.0f, false},    // between the camera and the sphere
+        {{0, 0, 0.5f}, {0, 0, 5}, 1.0f, true},  // inside it
+        {{0, 0, -3}, {0, 0, 0.5f}, 1.0f, false}, // the camera inside: nothing certain
+        {{0, 0, -3}, {0, 0, 5}, 0.0f, false},   // no occluder
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MultiMeshNode::hidden_behind(c.point, c.camera, c.radius), c.hidden)
+            << c.point.z() << " from " << c.camera.z() << " radius " << c.radius;
+
+    // No sphere is drawn: what the occluder leaves out is simply missing from the picture.
+    Fixture fx;
+    if (!fx.renderer.is_valid())
+        GTEST_SKIP() << "no OpenGL 3.3 context";
+    auto* multi = fx.scene.root()->add_child(
+        std::make_unique<MultiMeshNode>(PrimitiveMeshes::box({0.5f, 0.5f, 0.5f}), Material::unlit(Qt::white)));
+    multi->set_occluder_radius(1.0f);
+    multi->set_instance_count(2);
+    QMatrix4x4 behind, beside;
+    behind.translate(0, 0, -3);
+    beside.translate(2.2f, 0, -3);
+    multi->set_instance_transform(0, behind);
+    multi->set_instance_transform(1, beside);
+    multi->set_instance_color(0, QColor(255, 0, 0));
+    multi->set_instance_color(1, QColor(0, 0, 255));
+    QImage img = fx.shot();
+    QPoint pa = fx.camera->unproject_position({0, 0, -3}).toPoint();
+    const QPoint pb = fx.camera->unproject_position({2.2f, 0, -3}).toPoint();
+    EXPECT_EQ(at(img, pa.x(), pa.y()), QColor(0, 0, 0));
+    EXPECT_EQ(at(img, pb.x(), pb.y()), QColor(0, 0, 255));
+    EXPECT_EQ(multi->drawn_instance_count(), 1);
+
+    // From the other side both show.
+    fx.camera->look_at({0, 0, -8}, {0, 0, 0});
+    img = fx.shot();
+    pa = fx.camera->unproject_position({0, 0, -3}).toPoint();
+    EXPECT_EQ(at(img, pa.x(), pa.y()), QColor(255, 0, 0));
+    EXPECT_EQ(multi->drawn_instance_count(), 2);
+}
+
 TEST(Renderer, IndexTextureIsReadWithoutFiltering)
 {
     Fixture fx;
