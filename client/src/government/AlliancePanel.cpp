@@ -170,15 +170,23 @@ void AlliancePanel::advance(double frame_time_s)
 
 void AlliancePanel::refresh()
 {
+    const QList<QJsonObject> orgs = _state ? sorted_memberships(*_state) : QList<QJsonObject>();
+    setVisible(!orgs.isEmpty() && !_closed);
+    QList<Row> rows;
+    for (qsizetype i = 0; i < orgs.size() && i < MAX_ROWS; ++i)
+        rows << _row_of(orgs[i]);
+    // A refresh that changes nothing keeps the rows: new ones would repaint
+    // the card, and with it every widget over the moving globe.
+    if (rows == _shown_rows)
+        return;
     for (QWidget* w : _row_widgets)
         delete w;
     _row_widgets.clear();
     _gauges.clear();
     _row_texts.clear();
-    const QList<QJsonObject> orgs = _state ? sorted_memberships(*_state) : QList<QJsonObject>();
-    setVisible(!orgs.isEmpty() && !_closed);
-    for (qsizetype i = 0; i < orgs.size() && i < MAX_ROWS; ++i) {
-        QWidget* row = _make_row(orgs[i]);
+    _shown_rows = rows;
+    for (const Row& r : rows) {
+        QWidget* row = _make_row(r);
         _rows->addWidget(row);
         row->show();
         _row_widgets << row;
@@ -192,38 +200,45 @@ void AlliancePanel::_fit()
     _place();
 }
 
-QWidget* AlliancePanel::_make_row(const QJsonObject& org)
+AlliancePanel::Row AlliancePanel::_row_of(const QJsonObject& org) const
+{
+    Row r;
+    r.alliance = is_alliance(org);
+    r.name = json::str(org, QLatin1StringView("name"));
+    if (r.name.isEmpty())
+        r.name = json::str(org, QLatin1StringView("id"));
+    if (r.name.isEmpty())
+        r.name = QStringLiteral("–");
+    r.kind = kind_name(json::str(org, QLatin1StringView("kind")));
+    const double value = _state ? cohesion(*_state, org) : 0.0;
+    r.lit = lit_bars(value);
+    r.percent = qint64(std::clamp(value, -1e9, 1e9));
+    return r;
+}
+
+QWidget* AlliancePanel::_make_row(const Row& r)
 {
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 2, 0, 2);
     line->setSpacing(10);
-    const bool alliance = is_alliance(org);
-    line->addWidget(GameHudBuilders::_icon(alliance ? QStringLiteral("shield") : QStringLiteral("world"), 30,
-                                           alliance ? ALLIANCE_BLUE : UiTheme::GOLD));
+    line->addWidget(GameHudBuilders::_icon(r.alliance ? QStringLiteral("shield") : QStringLiteral("world"), 30,
+                                           r.alliance ? ALLIANCE_BLUE : UiTheme::GOLD));
     auto* column = new QVBoxLayout;
     column->setSpacing(0);
-    QString name = json::str(org, QLatin1StringView("name"));
-    if (name.isEmpty())
-        name = json::str(org, QLatin1StringView("id"));
-    if (name.isEmpty())
-        name = QStringLiteral("–");
-    const QString kind = kind_name(json::str(org, QLatin1StringView("kind")));
     QLabel* title = GameHudBuilders::_label(14, UiTheme::LABEL_TEXT);
-    title->setText(name);
+    title->setText(r.name);
     QLabel* sub = GameHudBuilders::_label(12, PanelLook::GREY);
-    sub->setText(kind);
+    sub->setText(r.kind);
     column->addWidget(title);
     column->addWidget(sub);
     line->addLayout(column, 1);
 
-    const double value = _state ? cohesion(*_state, org) : 0.0;
-    auto* gauge = new Gauge(lit_bars(value));
-    gauge->setToolTip(QStringLiteral("Zusammenhalt: mittlere Stabilität der Mitglieder %1 von 100")
-                          .arg(qint64(std::clamp(value, -1e9, 1e9))));
+    auto* gauge = new Gauge(r.lit);
+    gauge->setToolTip(QStringLiteral("Zusammenhalt: mittlere Stabilität der Mitglieder %1 von 100").arg(r.percent));
     line->addWidget(gauge, 0, Qt::AlignVCenter);
     _gauges << gauge;
-    _row_texts << QStringLiteral("%1|%2|%3").arg(name, kind).arg(gauge->lit());
+    _row_texts << QStringLiteral("%1|%2|%3").arg(r.name, r.kind).arg(gauge->lit());
     return row;
 }
 

@@ -62,7 +62,17 @@ protected:
 
 private:
     class Gauge;
-    QWidget* _make_row(const QJsonObject& org);
+    // What a row shows.
+    struct Row {
+        QString name;
+        QString kind;
+        bool alliance = false;
+        int lit = 0;
+        qint64 percent = 0;
+        bool operator==(const Row&) const = default;
+    };
+    Row _row_of(const QJsonObject& org) const;
+    QWidget* _make_row(const Row& row);
     // As tall as the rows need (also once the theme has styled them), then placed.
     void _fit();
     void _place();
@@ -77,4 +87,5 @@ private:
     QList<QWidget*> _row_widgets;
     QList<QWidget*> _gauges;
     QStringList _row_texts;
+    QList<Row> _shown_rows;
 };

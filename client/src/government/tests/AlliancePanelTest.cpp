@@ -4,6 +4,8 @@
 #include "AlliancePanel.h"
 #include "GovernmentFixture.h"
 
+#include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -96,6 +98,32 @@ TEST_F(AlliancePanelTest, CohesionOfTheMembersStillThere)
     EXPECT_EQ(panel->row_texts().value(0), QStringLiteral("NATO|Verteidigungsbündnis|0"));
     EXPECT_EQ(panel->gauge_tooltips().value(0),
               QStringLiteral("Zusammenhalt: mittlere Stabilität der Mitglieder 0 von 100"));
+}
+
+// The server repeats the memberships and the card refreshes every five
+// seconds: unchanged rows stay, since new ones repaint every widget over the globe.
+TEST_F(AlliancePanelTest, ARefreshThatChangesNothingKeepsTheRows)
+{
+    state->set_player_country("DEU");
+    stabilities({{"DEU", 60}});
+    const QJsonObject diplomacy{{"orgs", QJsonArray{org("NATO", "alliance", 32, "NATO")}}};
+    feed("diplomacy", diplomacy);
+    auto first_title = [this] {
+        for (QLabel* l : panel->findChildren<QLabel*>())
+            if (l->text() == QStringLiteral("NATO"))
+                return QPointer<QLabel>(l);
+        return QPointer<QLabel>();
+    };
+    const QPointer<QLabel> title = first_title();
+    ASSERT_TRUE(title);
+    feed("diplomacy", diplomacy);
+    panel->advance(AlliancePanel::REFRESH_S);
+    EXPECT_TRUE(title) << "rebuilt without a change";
+
+    stabilities({{"DEU", 100}});
+    panel->advance(AlliancePanel::REFRESH_S);
+    EXPECT_FALSE(title);
+    EXPECT_EQ(panel->row_texts(), QStringList{"NATO|Verteidigungsbündnis|5"});
 }
 
 TEST_F(AlliancePanelTest, HiddenByThePlayerUntilTheCountryChanges)
