@@ -365,7 +365,12 @@ void Mesh::_visible_cells(const View& view)
         if (outside(bounds, view) || (_horizon_radius > 0.0f && behind_horizon(bounds, view.camera, _horizon_radius)) ||
             (view.band && outside(bounds, *view.band)))
             continue;
-        const float nearest = std::max(0.0f, (view.camera - bounds.centre).length() - bounds.radius) + _horizon_radius;
+        // Two lower bounds of the distance to its points: its bounding sphere, and for a
+        // mesh that hugs the sphere of the horizon radius, the camera's height over that sphere.
+        float nearest = (view.camera - bounds.centre).length() - bounds.radius;
+        if (_horizon_radius > 0.0f)
+            nearest = std::max(nearest, view.camera.length() - _horizon_radius);
+        nearest = std::max(0.0f, nearest) + _horizon_radius;
         int level = 0;
         for (size_t l = 0; l < _lods.size(); ++l)
             if (nearest >= _lods[l].min_distance)
