@@ -7,6 +7,7 @@
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions_3_3_Core>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -19,27 +20,48 @@ void main() {
 }
 )";
 
-// Two box blurs of radius 3 in a row are one triangle kernel of radius 6.
+// Two box blurs of radius 3 in a row are one triangle kernel of radius 6
+// (weights 7 - |k|, sum 49). Linear filtering reads two neighbouring texels
+// at once: the centre and three taps on either side, each between a pair at
+// the place that weighs the pair as the kernel does.
 const char* BLUR_FRAG = R"(#version 330 core
 uniform sampler2D u_image;
-uniform ivec2 u_axis;
+uniform vec2 u_step;
 out vec4 frag_color;
 void main() {
-    ivec2 last = textureSize(u_image, 0) - 1;
-    ivec2 at = ivec2(gl_FragCoord.xy);
-    vec3 sum = vec3(0.0);
-    for (int k = -6; k <= 6; ++k)
-        sum += texelFetch(u_image, clamp(at + k * u_axis, ivec2(0), last), 0).rgb * float(7 - abs(k));
+    vec2 uv = gl_FragCoord.xy / vec2(textureSize(u_image, 0));
+    vec3 sum = texture(u_image, uv).rgb * 7.0;
+    const float offsets[3] = float[3](1.0 + 5.0 / 11.0, 3.0 + 3.0 / 7.0, 5.0 + 1.0 / 3.0);
+    const float weights[3] = float[3](11.0, 7.0, 3.0);
+    for (int i = 0; i < 3; ++i) {
+        vec2 d = u_step * offsets[i];
+        sum += (texture(u_image, uv + d).rgb + texture(u_image, uv - d).rgb) * weights[i];
+    }
     frag_color = vec4(sum / 49.0, 1.0);
 }
 )";
 
-// One quad in normalised device coordinates.
+// One quad in normalised device coordinates, with its place in the blurred copy.
 const char* QUAD_VERT = R"(#version 330 core
 uniform vec4 u_quad;
+out vec2 v_uv;
 void main() {
     vec2 p = vec2((gl_VertexID & 1) == 0 ? u_quad.x : u_quad.z, (gl_VertexID & 2) == 0 ? u_quad.y : u_quad.w);
+    v_uv = p * 0.5 + 0.5;
     gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+// The inside of an outline, where it covers the picture evenly: the blurred
+// copy times a constant (premultiplied, see below). Kept to one texture read
+// so that a software rasteriser can take its fast path for plain copies.
+const char* FILL_FRAG = R"(#version 330 core
+uniform sampler2D u_blur;
+uniform vec4 u_tint;
+in vec2 v_uv;
+out vec4 frag_color;
+void main() {
+    frag_color = texture(u_blur, v_uv) * u_tint;
 }
 )";
 
@@ -85,6 +107,8 @@ BackdropPass::BackdropPass()
                                             QString::fromLatin1(BLUR_FRAG))),
       _compose(std::make_unique<ShaderProgram>(QStringLiteral("backdrop/compose"), QString::fromLatin1(QUAD_VERT),
                                                QString::fromLatin1(COMPOSE_FRAG))),
+      _fill(std::make_unique<ShaderProgram>(QStringLiteral("backdrop/fill"), QString::fromLatin1(QUAD_VERT),
+                                            QString::fromLatin1(FILL_FRAG))),
       _vertex_array(std::make_unique<GpuHandle>())
 {
 }
@@ -144,15 +168,15 @@ bool BackdropPass::blur(unsigned source, const QSize& source_px, const QSize& wi
     f->glBindVertexArray(_vertex_array->name());
     f->glActiveTexture(GL_TEXTURE0);
     f->glUniform1i(_blur->uniform_location(QStringLiteral("u_image")), 0);
-    const int axis = _blur->uniform_location(QStringLiteral("u_axis"));
-    auto pass = [&](const QOpenGLFramebufferObject& from, const QOpenGLFramebufferObject& to, int x, int y) {
+    const int step = _blur->uniform_location(QStringLiteral("u_step"));
+    auto pass = [&](const QOpenGLFramebufferObject& from, const QOpenGLFramebufferObject& to, float x, float y) {
         f->glBindFramebuffer(GL_FRAMEBUFFER, to.handle());
         f->glBindTexture(GL_TEXTURE_2D, from.texture());
-        f->glUniform2i(axis, x, y);
+        f->glUniform2f(step, x, y);
         f->glDrawArrays(GL_TRIANGLES, 0, 3);
     };
-    pass(*_small, *_half, 1, 0);
-    pass(*_half, *_small, 0, 1);
+    pass(*_small, *_half, 1.0f / float(small_px.width()), 0.0f);
+    pass(*_half, *_small, 0.0f, 1.0f / float(small_px.height()));
     f->glBindTexture(GL_TEXTURE_2D, 0);
     f->glBindVertexArray(0);
     f->glUseProgram(0);
@@ -167,48 +191,93 @@ void BackdropPass::compose(unsigned destination, const QSize& window_px, double 
     if (!f)
         return;
     f->glBindFramebuffer(GL_FRAMEBUFFER, destination);
-    if (shapes.empty() || !has_blur(window_px) || !_vertex_array->valid_here() || !_compose->use())
+    if (shapes.empty() || !has_blur(window_px) || !_vertex_array->valid_here())
         return;
     const double w = window_px.width(), h = window_px.height();
     f->glViewport(0, 0, window_px.width(), window_px.height());
     f->glDisable(GL_DEPTH_TEST);
     f->glDisable(GL_CULL_FACE);
-    f->glEnable(GL_BLEND);
     // The view's alpha stays as it is: Qt composes the view as an opaque picture.
     f->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     f->glBindVertexArray(_vertex_array->name());
     f->glActiveTexture(GL_TEXTURE0);
     f->glBindTexture(GL_TEXTURE_2D, _small->texture());
-    ShaderProgram& p = *_compose;
-    f->glUniform1i(p.uniform_location(QStringLiteral("u_blur")), 0);
-    f->glUniform2f(p.uniform_location(QStringLiteral("u_window")), float(w), float(h));
-    f->glUniform1f(p.uniform_location(QStringLiteral("u_darken")), float(DARKEN_TO));
-    const int quad = p.uniform_location(QStringLiteral("u_quad"));
-    const int rect = p.uniform_location(QStringLiteral("u_rect"));
-    const int clip = p.uniform_location(QStringLiteral("u_clip"));
-    const int corner = p.uniform_location(QStringLiteral("u_corner"));
-    const int cut = p.uniform_location(QStringLiteral("u_cut"));
-    const int opacity = p.uniform_location(QStringLiteral("u_opacity"));
+    auto quad = [&](ShaderProgram& program, const QRectF& area) {
+        f->glUniform4f(program.uniform_location(QStringLiteral("u_quad")), float(area.left() / w * 2 - 1),
+                       float(1 - area.bottom() / h * 2), float(area.right() / w * 2 - 1),
+                       float(1 - area.top() / h * 2));
+        f->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    };
     const QRectF window(0, 0, w, h);
     for (const FrostShape& s : shapes) {
         const QRectF r(s.rect.x() * dpr, s.rect.y() * dpr, s.rect.width() * dpr, s.rect.height() * dpr);
-        QRectF c = s.clip.isEmpty() ? window
-                                    : QRectF(s.clip.x() * dpr, s.clip.y() * dpr, s.clip.width() * dpr,
-                                             s.clip.height() * dpr) & window;
-        // The quad reaches a pixel beyond the outline for its soft edge.
-        const QRectF area = r.adjusted(-1, -1, 1, 1) & c;
-        if (area.isEmpty() || r.isEmpty() || s.opacity <= 0.0)
+        const QRectF c = s.clip.isEmpty() ? window
+                                          : QRectF(s.clip.x() * dpr, s.clip.y() * dpr, s.clip.width() * dpr,
+                                                   s.clip.height() * dpr) & window;
+        const double opacity = std::min(1.0, s.opacity);
+        if (r.isEmpty() || (r.adjusted(-1, -1, 1, 1) & c).isEmpty() || opacity <= 0.0)
             continue;
-        f->glUniform4f(quad, float(area.left() / w * 2 - 1), float(1 - area.bottom() / h * 2),
-                       float(area.right() / w * 2 - 1), float(1 - area.top() / h * 2));
-        f->glUniform4f(rect, float(r.left()), float(r.top()), float(r.right()), float(r.bottom()));
-        f->glUniform4f(clip, float(c.left()), float(c.top()), float(c.right()), float(c.bottom()));
         const double limit = std::min(r.width(), r.height()) / 2.0;
-        auto size = [&](int i) { return float(std::clamp(s.corner[size_t(i)] * dpr, 0.0, limit)); };
-        f->glUniform4f(corner, size(0), size(1), size(2), size(3));
-        f->glUniform4f(cut, s.cut[0] ? 1.f : 0.f, s.cut[1] ? 1.f : 0.f, s.cut[2] ? 1.f : 0.f, s.cut[3] ? 1.f : 0.f);
-        f->glUniform1f(opacity, float(std::min(1.0, s.opacity)));
-        f->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        std::array<float, 4> corner{};
+        for (size_t i = 0; i < 4; ++i)
+            corner[i] = float(std::clamp(s.corner[i] * dpr, 0.0, limit));
+
+        // The rim (a pixel beyond the outline to two inside it, and the
+        // squares of the corners) needs the outline's distance; the inside
+        // lies evenly under the control. The pieces meet without overlap.
+        const double x0 = r.left(), y0 = r.top(), x1 = r.right(), y1 = r.bottom();
+        const double k = std::min(std::ceil(*std::max_element(corner.begin(), corner.end())) + 2.0,
+                                  std::floor(limit));
+        const double e = std::min(2.0, k);
+        std::vector<QRectF> rim, inside;
+        if (k < 2.0) {
+            rim.push_back(r.adjusted(-1, -1, 1, 1));
+        } else {
+            rim = {QRectF(QPointF(x0 - 1, y0 - 1), QPointF(x0 + k, y0 + k)),
+                   QRectF(QPointF(x1 - k, y0 - 1), QPointF(x1 + 1, y0 + k)),
+                   QRectF(QPointF(x1 - k, y1 - k), QPointF(x1 + 1, y1 + 1)),
+                   QRectF(QPointF(x0 - 1, y1 - k), QPointF(x0 + k, y1 + 1)),
+                   QRectF(QPointF(x0 + k, y0 - 1), QPointF(x1 - k, y0 + e)),
+                   QRectF(QPointF(x0 + k, y1 - e), QPointF(x1 - k, y1 + 1)),
+                   QRectF(QPointF(x0 - 1, y0 + k), QPointF(x0 + e, y1 - k)),
+                   QRectF(QPointF(x1 - e, y0 + k), QPointF(x1 + 1, y1 - k))};
+            inside = {QRectF(QPointF(x0 + k, y0 + e), QPointF(x1 - k, y0 + k)),
+                      QRectF(QPointF(x0 + e, y0 + k), QPointF(x1 - e, y1 - k)),
+                      QRectF(QPointF(x0 + k, y1 - k), QPointF(x1 - k, y1 - e))};
+        }
+
+        const float keep = float(1.0 - (1.0 - DARKEN_TO) * opacity);
+        if (_fill->use()) {
+            // Fully opaque, the inside replaces the picture: no blending needed.
+            if (opacity >= 1.0)
+                f->glDisable(GL_BLEND);
+            else
+                f->glEnable(GL_BLEND);
+            f->glUniform1i(_fill->uniform_location(QStringLiteral("u_blur")), 0);
+            const float share = float(opacity) * keep;
+            f->glUniform4f(_fill->uniform_location(QStringLiteral("u_tint")), share, share, share,
+                           float(1.0 - (1.0 - opacity) * keep));
+            for (const QRectF& piece : inside)
+                if (const QRectF area = piece & c; !area.isEmpty())
+                    quad(*_fill, area);
+        }
+        if (_compose->use()) {
+            ShaderProgram& p = *_compose;
+            f->glEnable(GL_BLEND);
+            f->glUniform1i(p.uniform_location(QStringLiteral("u_blur")), 0);
+            f->glUniform2f(p.uniform_location(QStringLiteral("u_window")), float(w), float(h));
+            f->glUniform1f(p.uniform_location(QStringLiteral("u_darken")), float(DARKEN_TO));
+            f->glUniform4f(p.uniform_location(QStringLiteral("u_rect")), float(x0), float(y0), float(x1), float(y1));
+            f->glUniform4f(p.uniform_location(QStringLiteral("u_clip")), float(c.left()), float(c.top()),
+                           float(c.right()), float(c.bottom()));
+            f->glUniform4f(p.uniform_location(QStringLiteral("u_corner")), corner[0], corner[1], corner[2], corner[3]);
+            f->glUniform4f(p.uniform_location(QStringLiteral("u_cut")), s.cut[0] ? 1.f : 0.f, s.cut[1] ? 1.f : 0.f,
+                           s.cut[2] ? 1.f : 0.f, s.cut[3] ? 1.f : 0.f);
+            f->glUniform1f(p.uniform_location(QStringLiteral("u_opacity")), float(opacity));
+            for (const QRectF& piece : rim)
+                if (const QRectF area = piece & c; !area.isEmpty())
+                    quad(p, area);
+        }
     }
     f->glBindTexture(GL_TEXTURE_2D, 0);
     f->glBindVertexArray(0);

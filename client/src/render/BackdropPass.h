@@ -1,10 +1,10 @@
 #pragma once
 // The frosted-glass backdrop of controls over a 3D view, made on the GPU: the
 // frame is scaled down to a quarter of the window, blurred there (two box
-// blurs of radius 3 per axis, as one triangle kernel of 13 taps), and then
-// composed, darkened to 75 %, into the outlines of the frosted controls
-// (rounded or cut corners, soft edges) in the view's own framebuffer, which
-// Qt then composes under the controls' tint. Nothing is read back.
+// blurs of radius 3 per axis, as one triangle kernel), and then composed,
+// darkened to 75 %, into the outlines of the frosted controls (rounded or
+// cut corners, soft edges) in the view's own framebuffer, which Qt then
+// composes under the controls' tint. Nothing is read back.
 
 #include "FrostShape.h"
 
@@ -44,7 +44,8 @@ private:
     std::unique_ptr<QOpenGLFramebufferObject> _small; // the scaled-down frame, then the blurred one
     std::unique_ptr<QOpenGLFramebufferObject> _half;  // after the horizontal pass
     std::unique_ptr<ShaderProgram> _blur;
-    std::unique_ptr<ShaderProgram> _compose;
+    std::unique_ptr<ShaderProgram> _compose; // the outline's edges and corners
+    std::unique_ptr<ShaderProgram> _fill;    // its inside
     std::unique_ptr<GpuHandle> _vertex_array;
     QSize _window_px;
 };

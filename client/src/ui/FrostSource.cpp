@@ -157,8 +157,12 @@ std::vector<FrostShape> FrostSource::shapes_over(const QWidget* view) const
             continue;
         const QPointF offset = QPointF(w->mapTo(window, QPoint(0, 0))) - view_at;
         const bool painted = e.painted[0] || e.painted[1];
+        // A plain opaque background that holds the control's box already shows all of it (a button's).
+        const FrostShape& back = e.shape[0];
+        const bool box_hidden = e.painted[0] && e.painted[1] && back.opacity >= 1.0
+                                && back.corner == std::array<double, 4>{} && back.rect.contains(e.shape[1].rect);
         for (int i = 0; i < 2; ++i) {
-            if (painted && !e.painted[i])
+            if ((painted && !e.painted[i]) || (i == 1 && box_hidden))
                 continue;
             if (!painted && i > 0)
                 break;

@@ -190,11 +190,19 @@ TEST_F(UiThemeTest, FrostedControlsPaintTheirTintAndHandTheirOutlineToTheView)
     // The tint alone: 12.5 % black over nothing, no picture behind it.
     const QImage image = render(*panel);
     EXPECT_EQ(image.pixelColor(50, 50), QColor(0, 0, 0, 32));
-    // A button paints its whole rectangle as background and its cut box over it.
+    // A button paints its whole rectangle as background and its cut box over
+    // it: the opaque background already holds the box.
     render(*button);
     shapes = frost->shapes_over(view);
-    ASSERT_EQ(shapes.size(), 3u);
+    ASSERT_EQ(shapes.size(), 2u);
     EXPECT_EQ(shapes[1].corner, (std::array<double, 4>{}));
+    EXPECT_EQ(shapes[1].rect, QRectF(350, 200, 100, 100));
+    // A background that does not hold the box leaves both.
+    FrostShape small;
+    small.rect = QRectF(0, 0, 10, 10);
+    frost->set_shape(button, FrostSource::Layer::Background, small);
+    shapes = frost->shapes_over(view);
+    ASSERT_EQ(shapes.size(), 3u);
     EXPECT_EQ(shapes[2].corner, (std::array<double, 4>{6, 1, 6, 1}));
     EXPECT_EQ(shapes[2].opacity, 1.0);
 
