@@ -175,7 +175,7 @@ bool RenderView::_compose_backdrop_only(unsigned destination, const QSize& windo
     const bool dirty = _backdrop_dirty;
     _backdrop_dirty = false;
     const bool settle = _last_reduced && !_in_motion();
-    if (!dirty || !_presented || !_camera || _redraw_requested || settle || window_px != _presented_px
+    if (!dirty || !_presented || !_presented->is_allocated() || !_camera || _redraw_requested || settle || window_px != _presented_px
         || RenderRevision::current() != _drawn_revision || !qFuzzyCompare(_camera_matrix(), _drawn_camera))
         return false;
     _composed_shapes = _backdrop_source ? _backdrop_source() : std::vector<FrostShape>();
