@@ -268,6 +268,7 @@ void BM_HudOverGlobeWindow(benchmark::State& state)
     const bool frosted = !qgetenv("BENCH_GLOBE_OFF").contains("frost");
     if (frosted) {
         view->set_backdrop_source([view] { return FrostSource::instance()->shapes_over(view); });
+        FrostSource::instance()->add_view(view);
         QObject::connect(FrostSource::instance(), &FrostSource::shapes_changed, view, &RenderView::backdrop_changed);
     }
     auto* hud = new GameHud(&window);

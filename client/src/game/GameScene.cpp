@@ -126,6 +126,7 @@ void GameScene::_build_nodes()
     layout->addWidget(_view);
     // Frosted panels over the view: the view composes their backdrop into its own frame.
     _view->set_backdrop_source([view = _view] { return FrostSource::instance()->shapes_over(view); });
+    FrostSource::instance()->add_view(_view);
     connect(FrostSource::instance(), &FrostSource::shapes_changed, _view, &RenderView::backdrop_changed);
 
     RenderNode* root = _view->scene().root();

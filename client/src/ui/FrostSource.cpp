@@ -123,6 +123,32 @@ void FrostSource::set_shape(const QWidget* widget, Layer layer, const FrostShape
         emit shapes_changed();
 }
 
+void FrostSource::add_view(QWidget* view)
+{
+    if (!view || std::find(_views.begin(), _views.end(), view) != _views.end())
+        return;
+    std::erase_if(_views, [](const QPointer<QWidget>& v) { return v.isNull(); });
+    _views.emplace_back(view);
+    // Controls already shown clear what lies under them from now on.
+    for (const Entry& e : _entries)
+        if (e.widget->isVisible() && e.widget->window() == view->window())
+            e.widget->update();
+    emit shapes_changed();
+}
+
+QRectF FrostSource::composed_area(const QWidget* widget) const
+{
+    if (!widget)
+        return {};
+    const QWidget* window = widget->window();
+    for (const QPointer<QWidget>& v : _views) {
+        if (!v || v->window() != window || !v->isVisible() || v == widget)
+            continue;
+        return QRectF(QPointF(v->mapTo(window, QPoint(0, 0)) - widget->mapTo(window, QPoint(0, 0))), QSizeF(v->size()));
+    }
+    return {};
+}
+
 FrostShape FrostSource::_shape_before_paint(const QWidget* widget)
 {
     if (const auto box = UiTheme::box_of(widget))

@@ -43,6 +43,15 @@ public:
     // opacity following the box's own (a box of 25 % or more is fully opaque).
     static FrostShape shape_of_box(const BoxStyle& box, const QRectF& rect);
 
+    // `view` composes the backdrop of the frosted controls over it (a 3D
+    // view with shapes_over as its backdrop source). Forgotten when destroyed.
+    void add_view(QWidget* view);
+    // Where `widget` lies over a view that composes its backdrop, in the
+    // widget's coordinates; empty when no such view lies under it. There the
+    // style clears what lower controls painted under the control's outline:
+    // the backdrop covers them, as a picture painted by the control would.
+    QRectF composed_area(const QWidget* widget) const;
+
     // The outlines of the visible frosted controls of `view`'s window that
     // overlap it, in `view`'s coordinates, each clipped to its parents and to
     // the view, in the order the controls were frosted.
@@ -71,5 +80,6 @@ private:
     static FrostShape _shape_before_paint(const QWidget* widget);
 
     std::vector<Entry> _entries;
+    std::vector<QPointer<QWidget>> _views;
     bool _wanted = false;
 };

@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleFactory>
@@ -33,6 +34,27 @@ BoxStyle shaped(const QColor& fill, const QColor& edge)
 
 const QColor BLUE_FILL = rgba(0.25, 0.65, 0.95, 0.95);
 const QColor RAIL = rgba(0.05, 0.12, 0.22, 0.9);
+
+// Where the view under a frosted control composes its backdrop, the controls
+// below this one give way to it (by the backdrop's opacity), as they did to
+// a backdrop painted by the control itself.
+// Not when the window is grabbed into a pixmap: there the view's picture
+// lies in the same image, under the controls, and would go too.
+void clear_behind(QPainter* painter, const QWidget* widget, const QPainterPath& outline, double opacity)
+{
+    const QPaintDevice* target = painter->paintEngine() ? painter->paintEngine()->paintDevice() : nullptr;
+    if (!target || target->devType() == QInternal::Pixmap)
+        return;
+    const QRectF view = FrostSource::instance()->composed_area(widget);
+    if (view.isEmpty() || opacity <= 0.0)
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setClipRect(view, Qt::IntersectClip);
+    painter->setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    painter->fillPath(outline, QColor::fromRgbF(0, 0, 0, float(std::min(1.0, opacity))));
+    painter->restore();
+}
 
 bool is_toggle(const QWidget* widget)
 {
@@ -66,8 +88,9 @@ void UiStyle::paint_box(QPainter* painter, const BoxStyle& box, const QRectF& re
     FrostSource* frost = FrostSource::instance();
     if (widget && frost->is_frosted(widget)) {
         // The 3D view under the control composes the backdrop into this outline; here only the tint.
-        frost->set_shape(widget, background ? FrostSource::Layer::Background : FrostSource::Layer::Control,
-                         FrostSource::shape_of_box(box, area));
+        const FrostShape shape = FrostSource::shape_of_box(box, area);
+        frost->set_shape(widget, background ? FrostSource::Layer::Background : FrostSource::Layer::Control, shape);
+        clear_behind(painter, widget, box.path(area), shape.opacity);
     }
     box.paint(*painter, area);
 }
@@ -100,6 +123,9 @@ void UiStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option
             FrostShape whole;
             whole.rect = rect;
             FrostSource::instance()->set_shape(widget, FrostSource::Layer::Background, whole);
+            QPainterPath outline;
+            outline.addRect(rect);
+            clear_behind(painter, widget, outline, 1.0);
         }
         const QVariant accent = widget ? widget->property(DECORATE_PROPERTY) : QVariant();
         if (accent.isValid())

@@ -213,6 +213,47 @@ TEST_F(UiThemeTest, FrostedControlsPaintTheirTintAndHandTheirOutlineToTheView)
     EXPECT_TRUE(frost->shapes_over(&other).empty());
 }
 
+// Over a view that composes the backdrop, a frosted control covers the
+// controls below it with that backdrop: what they painted under its outline
+// gives way, and only its own tint is left there.
+TEST_F(UiThemeTest, FrostedControlsOverAComposingViewClearWhatLiesBelowThem)
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto* view = new QWidget(&window);
+    view->setGeometry(0, 0, 200, 200); // the right 100 px lie beside it
+    auto* below = new QWidget(&window);
+    below->setGeometry(0, 0, 300, 200);
+    below->setAutoFillBackground(true);
+    QPalette p = below->palette();
+    p.setColor(QPalette::Window, Qt::red);
+    below->setPalette(p);
+    auto* panel = new QWidget(&window);
+    panel->setGeometry(50, 50, 200, 100);
+    BoxStyle box;
+    box.fill = QColor(0, 0, 255, 64);
+    UiTheme::set_box(panel, box);
+    UiTheme::frost(panel);
+    auto draw = [&window] {
+        QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        window.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image.convertToFormat(QImage::Format_ARGB32);
+    };
+    window.show();
+    // No view composes: the tint lies over the red control.
+    EXPECT_GT(draw().pixelColor(100, 100).red(), 150);
+
+    FrostSource::instance()->add_view(view);
+    const QImage image = draw();
+    EXPECT_EQ(image.pixelColor(100, 100), QColor(0, 0, 255, 64)) << "over the view: only the tint";
+    EXPECT_GT(image.pixelColor(230, 100).red(), 150) << "beside the view the red control stays";
+    EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::red)) << "outside the control";
+    EXPECT_EQ(FrostSource::instance()->composed_area(panel), QRectF(-50, -50, 200, 200));
+    delete view;
+    EXPECT_TRUE(FrostSource::instance()->composed_area(panel).isEmpty());
+}
+
 TEST_F(UiThemeTest, FrostIsWantedWhileAFrostedControlIsVisible)
 {
     QWidget window;
