@@ -10,20 +10,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QOpenGLWidget>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QtDebug>
 #include <cmath>
 
 // The map picture: draws the shader's image and the view marker, and turns
-// left presses into locations. It is an OpenGL widget so that Qt composes its
-// picture as a texture: the marker follows the camera in every moving frame,
-// and a repaint of an ordinary widget in the same frame as the 3D view would
-// make Qt repaint and upload every widget over the view.
-class Minimap::MapArea : public QOpenGLWidget {
+// left presses into locations.
+class Minimap::MapArea : public QWidget {
 public:
-    explicit MapArea(Minimap* owner) : QOpenGLWidget(owner), _owner(owner)
+    explicit MapArea(Minimap* owner) : QWidget(owner), _owner(owner)
     {
         setObjectName(QStringLiteral("MinimapMap"));
         setFixedSize(MAP_SIZE);
@@ -31,18 +27,7 @@ public:
     }
 
 protected:
-    void paintGL() override
-    {
-        // The shader's picture comes from a context of its own; the widget's is current again afterwards.
-        if (_owner->_dirty) {
-            _owner->_redraw();
-            makeCurrent();
-        }
-        const QImage picture = _owner->_compose(size(), devicePixelRatioF());
-        QPainter p(this);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(QRectF(rect()), picture);
-    }
+    void paintEvent(QPaintEvent*) override { _owner->_paint_map(this); }
     void mousePressEvent(QMouseEvent* event) override
     {
         if (event->button() != Qt::LeftButton) {
@@ -233,19 +218,18 @@ void Minimap::_redraw()
         _image.setDevicePixelRatio(dpr);
 }
 
-QImage Minimap::_compose(const QSize& size, qreal dpr) const
+void Minimap::_paint_map(QWidget* area)
 {
-    const QSize pixels(std::max(1, qRound(size.width() * dpr)), std::max(1, qRound(size.height() * dpr)));
-    QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(dpr);
-    QPainter p(&picture);
-    const QRectF r(QPointF(0, 0), QSizeF(size));
+    if (_dirty)
+        _redraw();
+    QPainter p(area);
+    const QRectF r = area->rect();
     if (_image.isNull())
         p.fillRect(r, QColor(8, 20, 38));
     else
         p.drawImage(r, _image);
     if (!_has_map)
-        return picture;
+        return;
     // The view marker: a ring with a crosshair that leaves a gap around it.
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF c = marker_position(_view_center.x(), _view_center.y(), r.size());
@@ -263,7 +247,6 @@ QImage Minimap::_compose(const QSize& size, qreal dpr) const
     p.drawLine(c + QPointF(4, 0), c + QPointF(11, 0));
     p.drawLine(c + QPointF(0, -11), c + QPointF(0, -4));
     p.drawLine(c + QPointF(0, 4), c + QPointF(0, 11));
-    return picture;
 }
 
 void Minimap::keep_clear_of(QWidget* other)

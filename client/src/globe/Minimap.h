@@ -8,9 +8,7 @@
 // The map is drawn by its own shader ("shaders/ui/minimap") from a reduced
 // copy of the country id raster and the same palette as the globe, into an
 // image that is redrawn only when the palette, the selection or the hover
-// changed; the view marker is painted over that image. The map area is an
-// OpenGL widget, composed by Qt like the 3D view, so that the marker moving
-// with the camera repaints nothing else.
+// changed; the view marker is painted over that image.
 
 #include <QImage>
 #include <QPointF>
@@ -76,8 +74,7 @@ private:
     void _build();
     void _redraw();
     void _anchor();
-    // The map picture with the view marker, at `size` logical pixels.
-    QImage _compose(const QSize& size, qreal dpr) const;
+    void _paint_map(QWidget* area);
 
     MapArea* _map = nullptr;
     QPointer<QWidget> _keep_clear;

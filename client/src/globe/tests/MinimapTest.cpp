@@ -7,7 +7,6 @@
 #include "MapModes.h"
 
 #include <QLabel>
-#include <QOpenGLWidget>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -143,53 +142,4 @@ TEST(Minimap, MarkerWrapsTheDateLineAndTheLegendNamesTheFourBlocs)
     EXPECT_EQ(captions, (QStringList{QStringLiteral("Eigene Nation"), QStringLiteral("Verbündete"),
                                      QStringLiteral("Neutral"), QStringLiteral("Gegner")}));
     ASSERT_EQ(f.minimap->legend_swatches().size(), 4);
-}
-
-// The marker follows the camera in every moving frame: that must repaint no
-// ordinary widget, else Qt repaints and uploads every widget over the 3D view.
-TEST(Minimap, MovingTheMarkerRepaintsOnlyTheMapPicture)
-{
-    Fixture f;
-    f.minimap->set_country_map(f.map.get(), Fixture::palette(Qt::red, Qt::blue));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.parent));
-    QTest::qWait(50);
-
-    struct PaintCounter : QObject {
-        QObject* map = nullptr;
-        int map_paints = 0;
-        QStringList others;
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint) {
-                if (watched == map)
-                    ++map_paints;
-                else
-                    others << QString::fromLatin1(watched->metaObject()->className());
-            }
-            return false;
-        }
-    } counter;
-    counter.map = f.minimap->map_widget();
-    qApp->installEventFilter(&counter);
-    for (int i = 0; i < 5; ++i) {
-        f.minimap->set_view_center(10.0 * i, 20.0 * i);
-        QTest::qWait(20);
-    }
-    qApp->removeEventFilter(&counter);
-    EXPECT_GE(counter.map_paints, 1);
-    EXPECT_TRUE(counter.others.isEmpty()) << counter.others.join(QLatin1Char(' ')).toStdString();
-
-    // The picture shows the ring where the last centre lies, over the map.
-    f.minimap->set_view_center(-30.0, 60.0);
-    auto* area = qobject_cast<QOpenGLWidget*>(f.minimap->map_widget());
-    ASSERT_NE(area, nullptr);
-    const QImage shown = area->grabFramebuffer();
-    if (f.minimap->map_image().isNull())
-        GTEST_SKIP() << "no OpenGL 3.3 context";
-    const QPointF c = Minimap::marker_position(-30.0, 60.0, QSizeF(area->size()));
-    const double s = shown.width() / double(area->width());
-    const QColor ring = shown.pixelColor(int((c.x() + 7) * s), int(c.y() * s));
-    const QColor centre = shown.pixelColor(int(c.x() * s), int(c.y() * s));
-    EXPECT_GT(ring.lightness(), 180) << ring.name().toStdString();
-    EXPECT_EQ(centre.rgb(), QColor(Qt::blue).rgb()) << centre.name().toStdString();
 }
