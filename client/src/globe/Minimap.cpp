@@ -1,6 +1,7 @@
 #include "Minimap.h"
 
 #include "CountryMap.h"
+#include "FrameDriver.h"
 #include "GeoMath.h"
 #include "MapModes.h"
 #include "MinimapRenderer.h"
@@ -183,8 +184,24 @@ void Minimap::set_view_center(double lat_deg, double lon_deg)
     if (centre == _view_center)
         return;
     _view_center = centre;
-    if (_has_map)
-        _map->update(); // the picture stays; only the marker moves
+    if (!_has_map || _marker_pending)
+        return;
+    FrameDriver* driver = FrameDriver::instance();
+    const qint64 since = _marker_painted_ms < 0 ? MARKER_REPAINT_MS : driver->monotonic_ms() - _marker_painted_ms;
+    if (since >= MARKER_REPAINT_MS || since < 0) {
+        _repaint_marker();
+        return;
+    }
+    _marker_pending = driver->call_after(double(MARKER_REPAINT_MS - since) / 1000.0, this, [this] {
+        _marker_pending = 0;
+        _repaint_marker();
+    });
+}
+
+void Minimap::_repaint_marker()
+{
+    _marker_painted_ms = FrameDriver::instance()->monotonic_ms();
+    _map->update(); // the picture stays; only the marker moves
 }
 
 QPointF Minimap::marker_position(double lat_deg, double lon_deg, const QSizeF& map_size)

@@ -39,7 +39,12 @@ public:
     void set_palette(const QImage& palette);
     void set_selected_country(int index);
     void set_hovered_country(int index);
+    // The marker follows the camera at most every MARKER_REPAINT_MS, and its
+    // last place is always painted: a widget repainted in the same frame as
+    // the 3D view makes Qt repaint every widget over the view, so repainting
+    // the marker in every moving frame would cost the frame.
     void set_view_center(double lat_deg, double lon_deg);
+    static constexpr int MARKER_REPAINT_MS = 200;
     // A widget of the same window that the minimap must not cover (the HUD's
     // dock): when the corner would overlap it, the minimap stands above it.
     void keep_clear_of(QWidget* other);
@@ -69,6 +74,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void _repaint_marker();
     class MapArea;
     friend class MapArea;
     void _build();
@@ -83,6 +89,8 @@ private:
     QImage _palette;
     QImage _image;
     QPointF _view_center{0, 0};
+    qint64 _marker_painted_ms = -1;
+    int _marker_pending = 0;
     int _palette_width = 0;
     int _selected = 0;
     int _hovered = 0;

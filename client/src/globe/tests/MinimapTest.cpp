@@ -4,6 +4,7 @@
 
 #include "CountryMapFixture.h"
 #include "GlobeTestSupport.h"
+#include "FrameDriver.h"
 #include "MapModes.h"
 
 #include <QLabel>
@@ -142,4 +143,44 @@ TEST(Minimap, MarkerWrapsTheDateLineAndTheLegendNamesTheFourBlocs)
     EXPECT_EQ(captions, (QStringList{QStringLiteral("Eigene Nation"), QStringLiteral("Verbündete"),
                                      QStringLiteral("Neutral"), QStringLiteral("Gegner")}));
     ASSERT_EQ(f.minimap->legend_swatches().size(), 4);
+}
+
+// The marker follows a moving camera a few times a second, not in every frame,
+// and always ends at the camera's last place.
+TEST(Minimap, TheMarkerRepaintsAtMostEveryIntervalAndEndsAtTheLastPlace)
+{
+    FrameDriver driver;
+    driver.set_manual(true);
+    Fixture f;
+    ASSERT_TRUE(f.map);
+    f.minimap->set_country_map(f.map.get(), Fixture::palette(Qt::red, Qt::green));
+    QCoreApplication::processEvents();
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    f.minimap->map_widget()->installEventFilter(&counter);
+    auto frames = [&](int count, double lat) {
+        for (int i = 0; i < count; ++i) {
+            f.minimap->set_view_center(lat + i, 10.0);
+            driver.step(1.0 / 60.0);
+            QCoreApplication::processEvents();
+        }
+    };
+    frames(30, 0.0); // half a second of a moving camera
+    EXPECT_GE(counter.paints, 1);
+    EXPECT_LE(counter.paints, 500 / Minimap::MARKER_REPAINT_MS + 1);
+    const int moving = counter.paints;
+    // Still again: the last place is painted once the interval is over.
+    for (int i = 0; i < 20; ++i) {
+        driver.step(1.0 / 60.0);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(counter.paints, moving + 1);
+    EXPECT_EQ(f.minimap->view_center(), QPointF(29.0, 10.0));
 }
