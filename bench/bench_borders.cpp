@@ -103,15 +103,7 @@ void add_plain_borders(RenderNode* parent)
         mesh->set_arrays(std::move(arrays));
         mesh->set_lods(base, std::move(lods));
         mesh->set_clusters(std::move(clusters), 1.0f);
-        const BorderLayer::Style& style = BorderLayer::style_for(layer.kind);
-        auto material = Material::custom(QString::fromLatin1(BorderLayer::SHADER));
-        material->transparent = true;
-        material->render_priority = style.draw_order;
-        material->cull = Material::Cull::None;
-        material->set_parameter(QStringLiteral("line_color"), QVector4D(style.r, style.g, style.b, style.a));
-        material->set_parameter(QStringLiteral("line_width_px"), style.line_width_px);
-        material->set_parameter(QStringLiteral("dash_km"), style.dash_km);
-        parent->add_child(std::make_unique<MeshNode>(mesh, material));
+        parent->add_child(std::make_unique<MeshNode>(mesh, BorderLayer::make_material(layer.kind)));
     }
 }
 

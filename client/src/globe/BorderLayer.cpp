@@ -14,6 +14,19 @@ const BorderLayer::Style& BorderLayer::style_for(quint32 kind)
     return kind < STYLES.size() ? STYLES[kind] : STYLES[LAND];
 }
 
+std::shared_ptr<Material> BorderLayer::make_material(quint32 kind)
+{
+    const Style& style = style_for(kind);
+    auto material = Material::custom(QString::fromLatin1(SHADER));
+    material->transparent = true;
+    material->render_priority = style.draw_order;
+    material->cull = Material::Cull::None;
+    material->set_parameter(QStringLiteral("line_color"), QVector4D(style.r, style.g, style.b, style.a));
+    material->set_parameter(QStringLiteral("line_width_px"), style.line_width_px);
+    material->set_parameter(QStringLiteral("dash_km"), style.dash_km);
+    return material;
+}
+
 BorderLayer::BorderLayer(RenderNode* parent) : RenderNode(parent)
 {
     setObjectName(QStringLiteral("BorderLayer"));
@@ -48,14 +61,7 @@ bool BorderLayer::load_borders(BorderMeshes meshes, const QString& resolved)
         // buffers belong to the window's share group, which every later view shares.
         mesh->set_keep_arrays(false);
 
-        const Style& style = style_for(part.kind);
-        auto material = Material::custom(QString::fromLatin1(SHADER));
-        material->transparent = true;
-        material->render_priority = style.draw_order;
-        material->cull = Material::Cull::None;
-        material->set_parameter(QStringLiteral("line_color"), QVector4D(style.r, style.g, style.b, style.a));
-        material->set_parameter(QStringLiteral("line_width_px"), style.line_width_px);
-        material->set_parameter(QStringLiteral("dash_km"), style.dash_km);
+        auto material = make_material(part.kind);
         _materials.insert(part.kind, material);
         _all_materials.push_back(material);
 

@@ -37,6 +37,8 @@ public:
     }};
     // The style of a kind; unknown kinds are drawn like land borders.
     static const Style& style_for(quint32 kind);
+    // A material of the border line shader in the style of that kind.
+    static std::shared_ptr<Material> make_material(quint32 kind);
 
     static constexpr const char* DEFAULT_PATH = "data/geo/borders.bin";
     static constexpr const char* MAGIC = "VTBR";

@@ -15,6 +15,7 @@
 #include <QSurfaceFormat>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -297,28 +298,13 @@ bool GameSettings::software_renderer()
 
 GameSettings::Quality GameSettings::quality_row(int quality, bool software)
 {
-    if (software) {
-        switch (quality) {
-        case 0:
-            return {0, 0.75};
-        case 1:
-            return {0, 0.9};
-        case 2:
-            return {0, 1.0};
-        default:
-            return {4, 1.0};
-        }
-    }
-    switch (quality) {
-    case 0:
-        return {0, 0.75};
-    case 1:
-        return {2, 1.0};
-    case 2:
-        return {4, 1.0};
-    default:
-        return {8, 1.0};
-    }
+    // "Niedrig" to "Ultra". A software rasteriser pays for every sample in
+    // pixel shading, and the limb and borders smooth their own edges.
+    static constexpr std::array<Quality, 4> GPU{{{0, 0.75}, {2, 1.0}, {4, 1.0}, {8, 1.0}}};
+    static constexpr std::array<Quality, 4> SOFTWARE{{{0, 0.75}, {0, 0.9}, {0, 1.0}, {4, 1.0}}};
+    const auto& rows = software ? SOFTWARE : GPU;
+    // Values outside the list, from a hand-edited file, get the top entry as they always did.
+    return quality >= 0 && quality < int(rows.size()) ? rows[static_cast<size_t>(quality)] : rows.back();
 }
 
 void GameSettings::apply_window_mode(QWidget* window)
